@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bytes.h"
+#include "quor_bytes.h"
 
 namespace quor {
 

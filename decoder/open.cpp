@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "bytes.h"
-#include "clock.h"
+#include "quor_bytes.h"
+#include "quor_clock.h"
 #include "movie.h"
 #include "settings.h"
 #include "sound_system.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "bytes.h"
+#include "quor_bytes.h"
 
 namespace quor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "movie.h"
 #include "packet.h"
 #include "section_audio.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "worker.h"
 
 namespace quor {

@@ -1,7 +1,7 @@
 // The playback summary and the figures over the most recent frames.
 #include <algorithm>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "movie.h"
 #include "quor_stats.h"
 

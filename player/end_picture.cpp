@@ -1,7 +1,7 @@
 // The end picture: shown for a little over two seconds once the list is finished.
 #include "end_picture.h"
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "player.h"
 
 namespace quorplay {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "command_text.h"
 #include "jov_display.h"
 #include "player.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "bitmap_font.h"
-#include "clock.h"
+#include "quor_clock.h"
 #include "player.h"
 #include "quor_convert.h"
 #include "texts.h"

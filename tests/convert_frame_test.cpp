@@ -2,7 +2,7 @@
 // late frame's conversion is skipped.
 #include <cstring>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "convert/convert.h"
 #include "movie_fixture.h"
 #include "quor_convert.h"

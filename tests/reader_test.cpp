@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "movie_fixture.h"
 #include "packet.h"
 #include "seeds.h"

@@ -1,7 +1,7 @@
 // Changed rectangles from crafted change maps, and the statistics records.
 #include <cstring>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "movie_fixture.h"
 #include "quor_stats.h"
 

@@ -1,7 +1,7 @@
 // The schedule under a manual clock: frames due, lateness absorbed, blits skipped, pause, loops.
 #include <algorithm>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "movie_fixture.h"
 
 namespace quortest {

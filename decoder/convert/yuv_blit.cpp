@@ -36,20 +36,20 @@ int Blit(void* destination, int32_t destX, int32_t destY, int32_t pitch, const v
 
 }  // namespace
 
-extern "C" void YUV_init(int32_t) { quor::convert::RefreshIsa(); }
+extern "C" void QUOR_CALL YUV_init(int32_t) { quor::convert::RefreshIsa(); }
 
-extern "C" int YUV_blit_32bpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
-                              const void* picture, uint32_t sourceX, uint32_t sourceY,
-                              uint32_t width, uint32_t height, uint32_t lumaStride,
-                              uint32_t lumaRows, uint32_t flags) {
+extern "C" int QUOR_CALL YUV_blit_32bpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
+                                        const void* picture, uint32_t sourceX, uint32_t sourceY,
+                                        uint32_t width, uint32_t height, uint32_t lumaStride,
+                                        uint32_t lumaRows, uint32_t flags) {
   return Blit(destination, destX, destY, pitch, picture, sourceX, sourceY, width, height,
               lumaStride, lumaRows, flags, nullptr, 3);
 }
 
-extern "C" int YUV_blit_32abpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
-                               const void* picture, uint32_t sourceX, uint32_t sourceY,
-                               uint32_t width, uint32_t height, uint32_t lumaStride,
-                               uint32_t lumaRows, uint32_t flags, const void* alpha) {
+extern "C" int QUOR_CALL YUV_blit_32abpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
+                                         const void* picture, uint32_t sourceX, uint32_t sourceY,
+                                         uint32_t width, uint32_t height, uint32_t lumaStride,
+                                         uint32_t lumaRows, uint32_t flags, const void* alpha) {
   return Blit(destination, destX, destY, pitch, picture, sourceX, sourceY, width, height,
               lumaStride, lumaRows, flags, alpha, 5);
 }

@@ -10,6 +10,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "jov_timer.h"
+#include "quor_error.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -87,17 +90,11 @@ typedef struct QuorPicture {
 } QuorPicture;
 int QuorGetPicture(const QuorMovie* movie, QuorPicture* picture);
 
-void QuorSetErrorText(const char* text);
-const char* QuorErrorText(void);
-
 // One-shot settings, consumed by the next QuorOpen that carries the matching flag.
 void QuorOverrideFrameRate(uint32_t numerator, uint32_t denominator);
 void QuorOverrideReadBuffer(uint32_t bytes);
 void QuorSimulateReadSpeed(uint32_t bytesPerSecond);
 void QuorChooseSoundTracks(uint32_t count, const uint32_t* ids);
-
-// Milliseconds from a monotonic clock (unsigned, wrapping; compare by difference).
-uint32_t JovTimerRead(void);
 
 #ifdef __cplusplus
 }

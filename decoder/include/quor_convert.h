@@ -44,21 +44,21 @@ int QuorConvertFrame(QuorMovie* movie, void* destination, int32_t pitch, int32_t
 
 // Checks the processor again; the tables are constant and the 16-bit packing needs no set-up,
 // so the code (-1 or 0..15) only selects nothing further.
-void YUV_init(int32_t code);
+void QUOR_CALL YUV_init(int32_t code);
 
 // Whole-picture conversion into format 3 of the source rectangle (sourceX, sourceY, width,
 // height) of a picture laid out as luma (lumaStride x lumaRows), then chroma planes 1 and 2
 // ((lumaStride / 2) x (lumaRows / 2) each). Destination rows are destination + line x pitch,
 // with the rectangle's corner at (destX, destY). Display mode, grayscale, older-stream and
 // no-vector bits of the flags apply. Returns 0 when the rectangle is outside the picture.
-int YUV_blit_32bpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
-                   const void* picture, uint32_t sourceX, uint32_t sourceY, uint32_t width,
-                   uint32_t height, uint32_t lumaStride, uint32_t lumaRows, uint32_t flags);
+int QUOR_CALL YUV_blit_32bpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
+                             const void* picture, uint32_t sourceX, uint32_t sourceY, uint32_t width,
+                             uint32_t height, uint32_t lumaStride, uint32_t lumaRows, uint32_t flags);
 // The same into format 5 with an alpha plane of the luma plane's geometry (as format 3 when null).
-int YUV_blit_32abpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
-                    const void* picture, uint32_t sourceX, uint32_t sourceY, uint32_t width,
-                    uint32_t height, uint32_t lumaStride, uint32_t lumaRows, uint32_t flags,
-                    const void* alpha);
+int QUOR_CALL YUV_blit_32abpp(void* destination, int32_t destX, int32_t destY, int32_t pitch,
+                              const void* picture, uint32_t sourceX, uint32_t sourceY, uint32_t width,
+                              uint32_t height, uint32_t lumaStride, uint32_t lumaRows, uint32_t flags,
+                              const void* alpha);
 
 #ifdef __cplusplus
 }

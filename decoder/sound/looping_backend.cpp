@@ -15,7 +15,7 @@
 
 #include "backend_track.h"
 #include "backends.h"
-#include "clock.h"
+#include "quor_clock.h"
 #include "output_target.h"
 #include "sound_levels.h"
 

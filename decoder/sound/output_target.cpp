@@ -3,7 +3,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "clock.h"
+#include "quor_clock.h"
 
 namespace quor::sound {
 namespace {

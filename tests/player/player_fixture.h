@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "demo_art.h"
 #include "jov_headless.h"
 #include "movie_writer.h"

@@ -2,7 +2,7 @@
 // thresholds, pausing while filling, running dry and the stall rule.
 #include <gtest/gtest.h>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "sound_test_kit.h"
 
 namespace quortest {

@@ -2,7 +2,7 @@
 // step records the underrun and refills the ring with the preload amount of silence.
 #include <gtest/gtest.h>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "movie.h"
 #include "movie_writer.h"
 #include "sound_system.h"

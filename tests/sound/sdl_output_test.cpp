@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "clock.h"
+#include "quor_clock.h"
 #include "jov_audio.h"
 #include "movie.h"
 #include "movie_writer.h"

@@ -1,10 +1,10 @@
-#include "clock.h"
+#include "quor_clock.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "quor.h"
+#include "jov_timer.h"
 
 namespace quor {
 namespace {
@@ -47,4 +47,4 @@ void ManualClock::Set(uint32_t ms) { now_ = ms; }
 
 }  // namespace quor
 
-extern "C" uint32_t JovTimerRead(void) { return quor::Now(); }
+extern "C" uint32_t QUOR_CALL JovTimerRead(void) { return quor::Now(); }

@@ -1,7 +1,7 @@
+#include "quor_error.h"
+
 #include <cstring>
 #include <mutex>
-
-#include "quor.h"
 
 namespace {
 
