@@ -10,10 +10,9 @@
 #include <string>
 
 #include "demo_art.h"
-#include "movie.h"
 #include "movie_writer.h"
-#include "packet.h"
 #include "quor_convert.h"
+#include "quor_info.h"
 
 namespace {
 
@@ -43,11 +42,8 @@ class Quordec : public ::testing::Test {
     uint64_t total = 0;
     for (uint32_t f = first; f <= last; ++f) {
       QuorGoto(m, int32_t(f));
-      const quor::Movie& in = *quor::AsMovie(m);
-      std::span<const uint8_t> video;
-      quor::SplitPacket({in.frameData, in.frameSize}, 1, video, [&](const quor::TrackSection& s) {
-        if (s.present) total += s.decodedSize;
-      });
+      QuorPacketSection section{};
+      if (QuorGetPacket(m, &section, 1, nullptr, nullptr) && section.present) total += section.decodedSize;
     }
     QuorClose(m);
     return total;
@@ -114,6 +110,22 @@ TEST_F(Quordec, PngFramesAreTheConvertedPictures) {
   QuorClose(m);
   EXPECT_NE(Run("--png " + (dir_ / "nonumber.png").string()), 0);
   EXPECT_NE(Errors().find("one frame number"), std::string::npos) << Errors();
+}
+
+// A movie cut short fails part-way: every output is abandoned, nothing is left under a
+// temporary name, and a file already at the destination stays as it was.
+TEST_F(Quordec, AFailedRunLeavesNoHalfWrittenOutput) {
+  std::vector<uint8_t> cut(image_.begin(), image_.begin() + image_.size() * 2 / 3);
+  ASSERT_TRUE(quortest::WriteFile(movie_, cut));
+  const std::vector<uint8_t> before{'o', 'l', 'd'};
+  ASSERT_TRUE(quortest::WriteFile((dir_ / "kept.y4m").string(), before));
+  EXPECT_NE(Run("-o " + (dir_ / "kept.y4m").string() + " --wav 0 " + (dir_ / "new.wav").string()), 0);
+  EXPECT_NE(Errors().find("could not be read"), std::string::npos) << Errors();
+  EXPECT_EQ(ReadFile(dir_ / "kept.y4m"), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"demo.qor", "err", "kept.y4m"}));
 }
 
 }  // namespace

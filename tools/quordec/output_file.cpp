@@ -1,11 +1,31 @@
 #include "output_file.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// Temporary files of the outputs not yet finished.
+std::vector<std::string>& Unfinished() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+void Forget(const std::string& name) {
+  auto& names = Unfinished();
+  names.erase(std::remove(names.begin(), names.end(), name), names.end());
+}
+
+}  // namespace
 
 void Fail(const std::string& text) {
   std::fprintf(stderr, "quordec: %s\n", text.c_str());
+  for (const std::string& name : Unfinished()) std::remove(name.c_str());
   std::exit(1);
 }
 
@@ -13,15 +33,19 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
   if (path == "-") {
     file_ = stdout;
   } else {
-    file_ = std::fopen(path.c_str(), "wb");
+    temporary_ = path + ".tmp" + std::to_string(getpid());
+    file_ = std::fopen(temporary_.c_str(), "wb");
     if (!file_) Fail(path + ": " + std::strerror(errno));
-    owned_ = true;
+    Unfinished().push_back(temporary_);
   }
   std::setvbuf(file_, nullptr, _IOFBF, 1 << 20);
 }
 
 OutputFile::~OutputFile() {
-  if (owned_) std::fclose(file_);
+  if (temporary_.empty()) return;
+  std::fclose(file_);
+  std::remove(temporary_.c_str());
+  Forget(temporary_);
 }
 
 void OutputFile::Write(const void* data, size_t size) {
@@ -37,9 +61,11 @@ void OutputFile::WriteAt(long offset, const void* data, size_t size) {
 
 void OutputFile::Finish() {
   if (std::fflush(file_) != 0) Fail(path_ + ": write failed: " + std::strerror(errno));
-  if (owned_) {
-    const int rc = std::fclose(file_);
-    owned_ = false;
-    if (rc != 0) Fail(path_ + ": write failed: " + std::strerror(errno));
-  }
+  if (temporary_.empty()) return;
+  const int closed = std::fclose(file_);
+  file_ = nullptr;
+  if (closed != 0) Fail(path_ + ": write failed: " + std::strerror(errno));
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(path_ + ": " + std::strerror(errno));
+  Forget(temporary_);
+  temporary_.clear();
 }

@@ -1,4 +1,7 @@
-// An output file (or standard output for "-") whose write errors end the program with a message.
+// An output file (or standard output for "-") whose failures end the program with a message.
+// A file is written under a temporary name beside its destination and renamed over it when
+// finished, so that a failed or interrupted run never leaves a half-written file under the
+// final name; Fail removes the temporary files of every unfinished output.
 #pragma once
 
 #include <cstdio>
@@ -16,12 +19,13 @@ class OutputFile {
   void Write(const void* data, size_t size);
   // Rewrites bytes already written (files only).
   void WriteAt(long offset, const void* data, size_t size);
+  // Flushes, closes and puts the file in place.
   void Finish();
   FILE* file() const { return file_; }
   const std::string& path() const { return path_; }
 
  private:
   std::string path_;
+  std::string temporary_;  // empty for standard output and once finished
   FILE* file_ = nullptr;
-  bool owned_ = false;
 };

@@ -2,10 +2,6 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "output_file.h"
 #include "quor.h"
@@ -54,7 +50,7 @@ std::string PngFrames::NameOf(uint32_t frame) const {
   return before_ + number + after_;
 }
 
-void PngFrames::Write(QuorMovie* movie, uint32_t frame) {
+void PngFrames::Put(QuorMovie* movie, uint32_t frame) {
   const uint32_t w = movie->width, h = movie->height;
   const bool alpha = (movie->flags & QUOR_OPEN_ALPHA) != 0;
   pixels_.assign(size_t(w) * h * 4, 0);
@@ -64,9 +60,7 @@ void PngFrames::Write(QuorMovie* movie, uint32_t frame) {
     for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
 
   const std::string name = NameOf(frame);
-  FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) Fail(name + ": " + std::strerror(errno));
-  std::unique_ptr<FILE, int (*)(FILE*)> closer(file, std::fclose);
+  OutputFile file(name);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) Fail("out of memory");
@@ -74,7 +68,7 @@ void PngFrames::Write(QuorMovie* movie, uint32_t frame) {
     png_destroy_write_struct(&png, &info);
     Fail(name + ": the picture could not be written");
   }
-  png_init_io(png, file);
+  png_init_io(png, file.file());
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);
@@ -82,5 +76,5 @@ void PngFrames::Write(QuorMovie* movie, uint32_t frame) {
   for (uint32_t y = 0; y < h; ++y) png_write_row(png, pixels_.data() + size_t(y) * w * 4);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(closer.release()) != 0) Fail(name + ": write failed");
+  file.Finish();
 }

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
-struct QuorMovie;
+#include "frame_output.h"
 
-class PngFrames {
+class PngFrames final : public FrameOutput {
  public:
   // Ends the program with a message when the pattern has no frame number, or more than one.
   explicit PngFrames(std::string pattern);
   // Converts the movie's current picture (with its alpha plane when it decodes one) and writes
   // it as the file for `frame`.
-  void Write(QuorMovie* movie, uint32_t frame);
+  void Put(QuorMovie* movie, uint32_t frame) override;
+  bool NeedsPictures() const override { return true; }
+  void Finish() override {}
   std::string NameOf(uint32_t frame) const;
 
  private:

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "movie.h"
-#include "section_audio.h"
+#include "quor_info.h"
 
 WavTrack::WavTrack(QuorMovie* movie, uint32_t id, const std::string& path) : out_(path) {
   if (path == "-") Fail("--wav needs a file name, not standard output");
-  const quor::Movie& m = *quor::AsMovie(movie);
+  QuorTrackInfo track{};
+  bool found = false;
   uint32_t t = 0;
-  while (t < m.header.trackCount && m.trackIds[t] != id) ++t;
-  if (t == m.header.trackCount) Fail("the movie has no sound track with id " + std::to_string(id));
-  const uint32_t format = m.trackFormats[t];
-  if (!(format & 0x80000000u)) Fail("sound track " + std::to_string(id) + " holds no audio");
+  for (; !found && QuorGetTrackInfo(movie, t, &track); ++t) found = track.id == id;
+  if (!found) Fail("the movie has no sound track with id " + std::to_string(id));
+  --t;
+  if (!(track.format & QUOR_TRACK_AUDIO)) Fail("sound track " + std::to_string(id) + " holds no audio");
   track_ = t;
-  rate_ = format & 0xFFFF;
-  channels_ = (format & 0x20000000u) ? 2 : 1;
+  rate_ = QUOR_TRACK_RATE(track.format);
+  channels_ = (track.format & QUOR_TRACK_STEREO) ? 2 : 1;
   decoder_ = QuorAudioDecoderOpen(rate_, channels_, 1);
   if (!decoder_) Fail("sound track " + std::to_string(id) + " has a format that can't be decoded");
   WriteHeader(0);
@@ -51,13 +51,17 @@ void WavTrack::WriteHeader(uint32_t dataBytes) {
     out_.WriteAt(0, h, sizeof h);
 }
 
-void WavTrack::Add(uint32_t decodedSize, std::span<const uint8_t> audio) {
-  const uint32_t missing = quor::DecodeSectionAudio(decoder_, {track_, true, decodedSize, audio},
-                                                    [this](const uint8_t* bytes, uint32_t count) {
-                                                      out_.Write(bytes, count);
-                                                      dataBytes_ += count;
-                                                      return true;
-                                                    });
+void WavTrack::Put(QuorMovie* movie, uint32_t frame) {
+  sections_.resize(track_ + 1);
+  if (!QuorGetPacket(movie, sections_.data(), track_ + 1, nullptr, nullptr))
+    Fail("frame " + std::to_string(frame) + " is damaged");
+  auto deliver = [](void* self, const uint8_t* bytes, uint32_t count) {
+    auto* wav = static_cast<WavTrack*>(self);
+    wav->out_.Write(bytes, count);
+    wav->dataBytes_ += count;
+    return 1;
+  };
+  const uint32_t missing = QuorDecodeSection(decoder_, &sections_[track_], deliver, this);
   // A damaged packet that yields less keeps the sound in step with the frames: silence.
   if (missing > 0) {
     const std::vector<uint8_t> silence(missing, 0);

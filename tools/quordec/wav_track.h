@@ -3,27 +3,25 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <span>
 #include <string>
+#include <vector>
 
+#include "frame_output.h"
 #include "output_file.h"
-#include "quor_audio.h"
+#include "quor_info.h"
 
-struct QuorMovie;
-
-class WavTrack {
+class WavTrack final : public FrameOutput {
  public:
   // Finds the first track with `id`; ends the program with a message when there is none.
   WavTrack(QuorMovie* movie, uint32_t id, const std::string& path);
-  ~WavTrack();
+  ~WavTrack() override;
   WavTrack(const WavTrack&) = delete;
   WavTrack& operator=(const WavTrack&) = delete;
 
-  uint32_t track() const { return track_; }
-  // One packet's section of this track (decoded size and compressed bytes).
-  void Add(uint32_t decodedSize, std::span<const uint8_t> audio);
-  void Finish();
+  bool NeedsPictures() const override { return false; }
+  // The loaded packet's section of this track.
+  void Put(QuorMovie* movie, uint32_t frame) override;
+  void Finish() override;
 
  private:
   void WriteHeader(uint32_t dataBytes);
@@ -32,5 +30,6 @@ class WavTrack {
   uint32_t rate_ = 0, channels_ = 0;
   uint64_t dataBytes_ = 0;
   QuorAudioDecoder* decoder_ = nullptr;
+  std::vector<QuorPacketSection> sections_;
   OutputFile out_;
 };
