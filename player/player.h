@@ -62,7 +62,17 @@ class Player {
   bool windowPixelsUsable() const;
   void fillBlack();
   void destroyWindow();
+  // Starting a movie: the next name opened with the one-shot settings, the target size (doubled
+  // by the decoder where it can), the surface, the window's place.
+  struct TargetSize {
+    uint32_t surfaceFlags = 0;
+    uint32_t width = 0, height = 0;
+  };
   bool startMovie(bool first);
+  bool openNextMovie(bool first);
+  TargetSize doubleByDecoder();
+  bool openSurface(const TargetSize& target);
+  void placeWindow(bool first);
   bool nextMovie();
   void endOfMovie();
   void present();

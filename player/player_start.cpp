@@ -57,6 +57,22 @@ bool Player::start() {
 }
 
 bool Player::startMovie(bool first) {
+  if (!openNextMovie(first)) return false;
+  const TargetSize target = doubleByDecoder();
+  if (settings_.blackScreen || statsOn_) noBlackFill_ = false;
+  if (!openSurface(target)) return false;
+  placeWindow(first);
+
+  const uint32_t mode = (movie_->flags & QUOR_OPEN_DISPLAY_MODE_MASK) >> QUOR_OPEN_DISPLAY_MODE_SHIFT;
+  if (mode == 2 || mode == 5 || mode == 6) {  // interlaced: the left-out lines stay black
+    noBlackFill_ = false;
+    fillBlack();
+  }
+  forceFull_ = true;
+  return true;
+}
+
+bool Player::openNextMovie(bool first) {
   char name[JOV_TEXT_SIZE] = {};
   GetAndRemoveFirstQuoted(name, list_.data());
   if (first) {
@@ -88,30 +104,37 @@ bool Player::startMovie(bool first) {
   }
   movie_ = opened.movie;
   file_ = std::move(opened.file);
+  return true;
+}
 
-  // The target size, and doubling by the decoder where it can.
-  uint32_t flags = surfaceFlags_ & ~uint32_t(QUOR_SURFACE_STRETCH_MASK);
+Player::TargetSize Player::doubleByDecoder() {
+  TargetSize target;
+  target.surfaceFlags = surfaceFlags_ & ~uint32_t(QUOR_SURFACE_STRETCH_MASK);
   const uint32_t w = movie_->width, h = movie_->height;
-  const uint32_t tw = StretchSize(settings_.widthNumerator, settings_.widthDenominator, w, uint32_t(screenWidth_),
-                                  kWidthKind, flags);
-  const uint32_t th = StretchSize(settings_.heightNumerator, settings_.heightDenominator, h,
-                                  uint32_t(screenHeight_), kHeightKind, flags);
-  const bool widthDoubled = tw == 2 * w, heightDoubled = th == 2 * h;
-  if ((movie_->flags & QUOR_OPEN_DISPLAY_MODE_MASK) == 0 && (tw == w || widthDoubled) && (th == h || heightDoubled) &&
-      (widthDoubled || heightDoubled)) {
-    flags &= ~uint32_t(QUOR_SURFACE_STRETCH_MASK);
+  target.width = StretchSize(settings_.widthNumerator, settings_.widthDenominator, w, uint32_t(screenWidth_),
+                             kWidthKind, target.surfaceFlags);
+  target.height = StretchSize(settings_.heightNumerator, settings_.heightDenominator, h, uint32_t(screenHeight_),
+                              kHeightKind, target.surfaceFlags);
+  // A size of exactly twice the picture's is left to the decoder's display modes where it can.
+  const bool widthDoubled = target.width == 2 * w, heightDoubled = target.height == 2 * h;
+  if ((movie_->flags & QUOR_OPEN_DISPLAY_MODE_MASK) == 0 && (target.width == w || widthDoubled) &&
+      (target.height == h || heightDoubled) && (widthDoubled || heightDoubled)) {
+    target.surfaceFlags &= ~uint32_t(QUOR_SURFACE_STRETCH_MASK);
     const uint32_t mode = widthDoubled && heightDoubled ? 4 : widthDoubled ? 3 : 1;
     if (widthDoubled) movie_->width *= 2;
     if (heightDoubled) movie_->height *= 2;
     movie_->flags |= mode << QUOR_OPEN_DISPLAY_MODE_SHIFT;
   }
-  if (settings_.blackScreen || statsOn_) noBlackFill_ = false;
+  return target;
+}
 
+bool Player::openSurface(const TargetSize& target) {
   // A surface kept from the previous movie is closed right after the first attempt.
-  QuorSurface* surface = QuorSurfaceOpen(window_.get(), movie_->width, movie_->height, flags);
+  QuorSurface* surface = QuorSurfaceOpen(window_.get(), movie_->width, movie_->height, target.surfaceFlags);
   if (surface_ != nullptr) {
     closeSurface();
-    if (surface == nullptr) surface = QuorSurfaceOpen(window_.get(), movie_->width, movie_->height, flags);
+    if (surface == nullptr)
+      surface = QuorSurfaceOpen(window_.get(), movie_->width, movie_->height, target.surfaceFlags);
   }
   if (surface == nullptr) {
     window_->show(false);
@@ -122,8 +145,11 @@ bool Player::startMovie(bool first) {
     return false;
   }
   surface_ = surface;
-  QuorSurfaceSetDestSize(surface_, int32_t(tw), int32_t(th));
+  QuorSurfaceSetDestSize(surface_, int32_t(target.width), int32_t(target.height));
+  return true;
+}
 
+void Player::placeWindow(bool first) {
   // The statistics line makes the window taller, and wider when the picture is narrower than it.
   int32_t pictureX = 0, pictureY = 0;
   int32_t clientWidth = int32_t(surface_->destWidth), clientHeight = int32_t(surface_->destHeight);
@@ -162,14 +188,6 @@ bool Player::startMovie(bool first) {
   window_->place(clientX, clientY, clientWidth, clientHeight);
   window_->show(true);
   QuorSurfaceSetPosition(surface_, pictureX, pictureY);
-
-  const uint32_t mode = (movie_->flags & QUOR_OPEN_DISPLAY_MODE_MASK) >> QUOR_OPEN_DISPLAY_MODE_SHIFT;
-  if (mode == 2 || mode == 5 || mode == 6) {  // interlaced: the left-out lines stay black
-    noBlackFill_ = false;
-    fillBlack();
-  }
-  forceFull_ = true;
-  return true;
 }
 
 bool Player::nextMovie() {
