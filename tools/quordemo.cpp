@@ -1,16 +1,17 @@
 // Writes the built-in demo movie: quordemo OUT.qor
 #include <cstdio>
+#include <string>
 
-#include "demo_art.h"
-#include "movie_writer.h"
+#include "quor_art.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: quordemo OUT.qor\n");
     return 2;
   }
-  if (!quortest::WriteFile(argv[1], quortest::DemoMovie())) {
-    std::fprintf(stderr, "quordemo: cannot write %s\n", argv[1]);
+  std::string error;
+  if (!quor::art::WriteWholeFile(argv[1], quor::art::DemoMovie(), &error)) {
+    std::fprintf(stderr, "quordemo: %s\n", error.c_str());
     return 1;
   }
   return 0;

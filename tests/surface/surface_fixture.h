@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "demo_art.h"
 #include "jov_headless.h"
+#include "quor_art.h"
 #include "quor_convert.h"
 #include "quor_stats.h"
 #include "quor_surface.h"
@@ -42,7 +42,7 @@ struct DemoFrames {
   DemoFrames() : image(Image()), movie(QuorOpenImage(image.data(), image.size(), QUOR_OPEN_NEVER_SKIP)) {}
   ~DemoFrames() { QuorClose(movie); }
   static const std::vector<uint8_t>& Image() {
-    static const std::vector<uint8_t> demo = DemoMovie(false);
+    static const std::vector<uint8_t> demo = quor::art::DemoMovie(false);
     return demo;
   }
   // Decodes the next frame (stepping past the one decoded before).

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "demo_art.h"
 #include "movie_writer.h"
+#include "quor_art.h"
 #include "quor_convert.h"
 #include "quor_info.h"
 
@@ -24,7 +24,7 @@ class Quordec : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("quordec-test-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
     movie_ = (dir_ / "demo.qor").string();
-    image_ = quortest::DemoMovie();
+    image_ = quor::art::DemoMovie();
     ASSERT_TRUE(quortest::WriteFile(movie_, image_));
   }
   void TearDown() override { fs::remove_all(dir_); }
