@@ -22,11 +22,11 @@ constexpr int kBlocks = 64;
 std::vector<uint8_t> MakeTrack(bool sparse) {
   const auto layout = *quor::audio::MakeBlockLayout(kRate, kChannels);
   std::mt19937 random(1);
-  quortest::AudioBitWriter writer;
+  quor::test::AudioBitWriter writer;
   for (int b = 0; b < kBlocks; ++b) {
-    quortest::AudioBlock block;
-    block.raw0 = quortest::AudioRawField(20, random() % 100000, false);
-    block.raw1 = quortest::AudioRawField(20, random() % 1000, true);
+    quor::test::AudioBlock block;
+    block.raw0 = quor::test::AudioRawField(20, random() % 100000, false);
+    block.raw1 = quor::test::AudioRawField(20, random() % 1000, true);
     for (uint32_t k = 0; k < layout.bandCount; ++k) block.scales.push_back(static_cast<uint8_t>(40 - k));
     std::vector<int32_t> q(layout.length, 0);
     const uint32_t coded = sparse ? layout.length / 2 : layout.length;
@@ -34,8 +34,8 @@ std::vector<uint8_t> MakeTrack(bool sparse) {
       const int32_t limit = static_cast<int32_t>(2 + 3000 / (8 + i / 4));
       q[i] = static_cast<int32_t>(random() % (2 * limit + 1)) - limit;
     }
-    block.groups = quortest::AudioGroupsOf(q);
-    quortest::WriteAudioBlock(writer, block);
+    block.groups = quor::test::AudioGroupsOf(q);
+    quor::test::WriteAudioBlock(writer, block);
   }
   return writer.Finish();
 }

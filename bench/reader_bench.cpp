@@ -18,12 +18,12 @@ struct Fixture {
   std::string path;
   std::vector<uint32_t> offsets;  // packet offsets, frame count + 1 of them
   Fixture() {
-    quortest::MovieSpec spec = quortest::PatternMovie(2000, 6000, 2);
-    const auto bytes = quortest::BuildMovie(spec);
+    quor::test::MovieSpec spec = quor::test::PatternMovie(2000, 6000, 2);
+    const auto bytes = quor::test::BuildMovie(spec);
     path = (std::filesystem::temp_directory_path() / ("quor-reader-bench-" + std::to_string(::getpid()) + ".qor")).string();
-    quortest::WriteFile(path, bytes);
+    quor::test::WriteFile(path, bytes);
     const size_t indexAt = 44 + 12 * spec.tracks.size();
-    for (size_t i = 0; i <= spec.frames.size(); ++i) offsets.push_back(quortest::GetWord(bytes, indexAt + 4 * i) & ~1u);
+    for (size_t i = 0; i <= spec.frames.size(); ++i) offsets.push_back(quor::test::GetWord(bytes, indexAt + 4 * i) & ~1u);
   }
   ~Fixture() { std::filesystem::remove(path); }
 };

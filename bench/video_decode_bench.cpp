@@ -21,17 +21,17 @@ Stream MakeStream(uint32_t width, uint32_t height, uint32_t seed) {
   const uint32_t cw = ((width + 1) / 2 + 7) & ~7u, ch = ((height + 1) / 2 + 7) & ~7u;
   s.stride = 2 * cw;
   s.rows = 2 * ch;
-  quortest::BlockMix mix;
+  quor::test::BlockMix mix;
   mix.skip = 4;
   mix.motion = 4;
   mix.fill = 3;
   mix.ignored = 0;
   mix.scaled = 2;
-  quortest::FrameData f;
-  f.luma = quortest::WritePlane(quortest::MixedPlane((width + 7) & ~7u, (height + 7) & ~7u, seed, mix));
-  f.chroma1 = quortest::WritePlane(quortest::MixedPlane(cw, ch, seed + 1, mix));
-  f.chroma2 = quortest::WritePlane(quortest::MixedPlane(cw, ch, seed + 2, mix));
-  s.frame = quortest::WriteFrame(f);
+  quor::test::FrameData f;
+  f.luma = quor::test::WritePlane(quor::test::MixedPlane((width + 7) & ~7u, (height + 7) & ~7u, seed, mix));
+  f.chroma1 = quor::test::WritePlane(quor::test::MixedPlane(cw, ch, seed + 1, mix));
+  f.chroma2 = quor::test::WritePlane(quor::test::MixedPlane(cw, ch, seed + 2, mix));
+  s.frame = quor::test::WriteFrame(f);
   return s;
 }
 

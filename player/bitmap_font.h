@@ -7,7 +7,7 @@
 
 #include "jov_display.h"
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr int32_t kGlyphWidth = 5, kGlyphHeight = 7;
 inline constexpr int32_t kCellWidth = 6, kLineHeight = 12;
@@ -21,4 +21,4 @@ inline int32_t TextWidth(std::string_view text) { return int32_t(text.size()) * 
 // 0xRRGGBB); nothing outside the pixels is touched.
 void DrawTextLine(const JovPixels& pixels, JovRect line, std::string_view text, uint32_t ink, uint32_t back);
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -5,7 +5,7 @@
 
 #include "jov_strings.h"
 
-namespace quorplay {
+namespace quor::player {
 
 std::string JoinArguments(std::span<const std::string> arguments) {
   std::string line;
@@ -46,4 +46,4 @@ CommandText BuildCommandText(std::string_view stored, std::string_view arguments
   return BuildCommandText(stored, arguments, [&] { return quickPlay; });
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

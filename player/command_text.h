@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr size_t kCommandSize = 1024;  // bytes of the command buffer, terminator included
 
@@ -48,4 +48,4 @@ CommandText BuildCommandText(std::string_view stored, std::string_view arguments
   return command;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

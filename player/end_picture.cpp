@@ -4,7 +4,7 @@
 #include "quor_clock.h"
 #include "player.h"
 
-namespace quorplay {
+namespace quor::player {
 
 void Player::openEndPicture() {
   const std::span<const uint8_t> image = EndPictureMovie();
@@ -57,4 +57,4 @@ void Player::openEndPicture() {
   forceFull_ = true;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

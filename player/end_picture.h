@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <span>
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr uint32_t kEndPictureMs = 2250;  // how long it shows
 
 std::span<const uint8_t> EndPictureMovie();
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -3,7 +3,7 @@
 
 #include "bitmap_font.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 using Rows = std::array<uint8_t, kGlyphHeight>;
@@ -36,4 +36,4 @@ std::array<uint8_t, kGlyphHeight> Glyph(char c) {
   return {};
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

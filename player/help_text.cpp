@@ -1,7 +1,7 @@
 // The help text, shown as written.
 #include "texts.h"
 
-namespace quorplay {
+namespace quor::player {
 
 const char* const kHelpText =
     "  SYNTAX: QuorPlay <Quor1 Quor2 ...> [/Switches]:\n"
@@ -42,4 +42,4 @@ const char* const kHelpText =
     "        \t    8=UYVY off-screen, 9=DirectDraw RGB video memory off-screen,\n"
     "        \t    10=DirectDraw RGB system memory off-screen.\n";
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -18,7 +18,7 @@
 #include "url_opener.h"
 #include "version_reminder.h"
 
-using namespace quorplay;
+using namespace quor::player;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

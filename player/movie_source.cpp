@@ -10,7 +10,7 @@
 #include "jov_strings.h"
 #include "texts.h"
 
-namespace quorplay {
+namespace quor::player {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
@@ -72,4 +72,4 @@ OpenedMovie OpenMovie(const MovieSource& source, uint32_t flags) {
   return opened;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

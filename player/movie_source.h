@@ -7,7 +7,7 @@
 
 #include "quor.h"
 
-namespace quorplay {
+namespace quor::player {
 
 // A descriptor that closes itself.
 class FileHandle {
@@ -54,4 +54,4 @@ struct OpenedMovie {
 // Opens the movie with `flags`; for embedded movies the file is opened, positioned and passed.
 OpenedMovie OpenMovie(const MovieSource& source, uint32_t flags);
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -16,7 +16,7 @@
 #include "quor_surface.h"
 #include "player_settings.h"
 
-namespace quorplay {
+namespace quor::player {
 
 struct PlayerHooks {
   // The version reminder before opening a movie from a file; true ends the program.
@@ -114,4 +114,4 @@ class Player {
   std::vector<std::string> started_;
 };
 
-}  // namespace quorplay
+}  // namespace quor::player

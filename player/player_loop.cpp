@@ -9,7 +9,7 @@
 #include "texts.h"
 #include "version_reminder.h"
 
-namespace quorplay {
+namespace quor::player {
 
 bool Player::pass() {
   pump();
@@ -213,4 +213,4 @@ int Player::finish() {
   return result_;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

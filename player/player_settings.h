@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr int32_t kNotGiven = -3000;  // /X and /Y when absent
 
@@ -44,4 +44,4 @@ PlayerSettings ReadSwitches(char* command);
 // True when what is left of the command text is a file list: no switch and some non-blank text.
 bool IsFileList(char* command);
 
-}  // namespace quorplay
+}  // namespace quor::player

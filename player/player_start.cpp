@@ -9,7 +9,7 @@
 #include "stretch_size.h"
 #include "texts.h"
 
-namespace quorplay {
+namespace quor::player {
 
 Player::Player(JovDisplay& display, const PlayerSettings& settings, const std::string& fileList, PlayerHooks hooks)
     : display_(display), settings_(settings), hooks_(std::move(hooks)) {
@@ -212,4 +212,4 @@ void Player::closeSurface() {
   surface_ = nullptr;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

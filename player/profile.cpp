@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 std::string Trimmed(const std::string& text) {
@@ -100,4 +100,4 @@ bool Profile::write(const std::string& section, const std::string& key, const st
   return bool(out);
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr const char* kProfileSection = "Jov Video Tools";
 
@@ -25,4 +25,4 @@ class Profile {
   std::filesystem::path path_;
 };
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -7,7 +7,7 @@
 #include "player_settings.h"
 #include "video_modes.h"
 
-namespace quorplay {
+namespace quor::player {
 
 PlayerSettings ReadSwitches(char* command) {
   PlayerSettings s;
@@ -80,4 +80,4 @@ bool IsFileList(char* command) {
   return false;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

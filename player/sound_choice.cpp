@@ -2,7 +2,7 @@
 
 #include "quor_sound.h"
 
-namespace quorplay {
+namespace quor::player {
 
 void ChooseSoundOutput(bool headless, bool waveOut, const std::string& capturePath) {
   if (headless || !capturePath.empty()) {
@@ -13,4 +13,4 @@ void ChooseSoundOutput(bool headless, bool waveOut, const std::string& capturePa
   QuorSelectSoundOutput(waveOut ? QuorSoundUseWaveOut : QuorSoundUseDirectSound, 0);
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -4,7 +4,7 @@
 
 #include "command_text.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 struct StoredBlock {
@@ -30,4 +30,4 @@ std::string StoredCommandLine() {
   return text;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -1,6 +1,6 @@
 #include "stretch_size.h"
 
-namespace quorplay {
+namespace quor::player {
 
 uint32_t StretchSize(int32_t numerator, int32_t denominator, uint32_t size, uint32_t screen, uint32_t kindBit,
                      uint32_t& surfaceFlags) {
@@ -31,4 +31,4 @@ uint32_t StretchSize(int32_t numerator, int32_t denominator, uint32_t size, uint
   return t;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr uint32_t kWidthKind = 0x10000000u;   // width stretch kinds: bits 28-31
 inline constexpr uint32_t kHeightKind = 0x1000000u;   // height stretch kinds: bits 24-27
@@ -15,4 +15,4 @@ inline constexpr uint32_t kHeightKind = 0x1000000u;   // height stretch kinds: b
 uint32_t StretchSize(int32_t numerator, int32_t denominator, uint32_t size, uint32_t screen, uint32_t kindBit,
                      uint32_t& surfaceFlags);
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -5,7 +5,7 @@
 #include "jov_strings.h"
 #include "texts.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 template <typename... Args>
@@ -75,4 +75,4 @@ std::string SummaryText(const QuorStats& s, const SurfaceFacts& surface) {
       surface.styleName.c_str(), int(surface.screenWidth), int(surface.screenHeight), int(surface.screenBits));
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

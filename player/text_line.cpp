@@ -3,7 +3,7 @@
 
 #include "bitmap_font.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 // An 8-bit channel placed into a mask.
@@ -45,4 +45,4 @@ void DrawTextLine(const JovPixels& pixels, JovRect line, std::string_view text, 
   }
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

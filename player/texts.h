@@ -5,7 +5,7 @@
 
 #include "quor_stats.h"
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr const char* kWindowTitle = "Quor Video Player";
 inline constexpr const char* kHelpCaption = "Quor Video Player Help";
@@ -37,4 +37,4 @@ struct SurfaceFacts {
 };
 std::string SummaryText(const QuorStats& stats, const SurfaceFacts& surface);
 
-}  // namespace quorplay
+}  // namespace quor::player

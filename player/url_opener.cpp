@@ -7,7 +7,7 @@
 
 extern char** environ;
 
-namespace quorplay {
+namespace quor::player {
 
 bool OpenUrl(const std::string& url) {
   std::string program = "xdg-open";
@@ -23,4 +23,4 @@ bool OpenUrl(const std::string& url) {
   return true;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

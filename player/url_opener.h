@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace quorplay {
+namespace quor::player {
 
 // False when the opener could not be started.
 bool OpenUrl(const std::string& url);
 
-}  // namespace quorplay
+}  // namespace quor::player

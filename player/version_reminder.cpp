@@ -6,7 +6,7 @@
 
 #include "texts.h"
 
-namespace quorplay {
+namespace quor::player {
 
 Date Today() {
   const std::time_t now = std::time(nullptr);
@@ -62,4 +62,4 @@ bool RunVersionReminder(const Date& today, const Profile& profile, const Reminde
   return true;
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

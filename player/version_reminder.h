@@ -8,7 +8,7 @@
 
 class JovDisplay;
 
-namespace quorplay {
+namespace quor::player {
 
 inline constexpr const char* kBuildDate = "2002-01-18";
 inline constexpr const char* kVersionQuery = "/scripts/quorver.asp?ver=1.2i";
@@ -37,4 +37,4 @@ struct ReminderActions {
 // program then ends).
 bool RunVersionReminder(const Date& today, const Profile& profile, const ReminderActions& actions);
 
-}  // namespace quorplay
+}  // namespace quor::player

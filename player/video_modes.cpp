@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 constexpr std::array<Resolution, 13> kResolutions{{
@@ -25,4 +25,4 @@ std::optional<uint32_t> DepthOf(int32_t code) {
   return kDepths[size_t(code)];
 }
 
-}  // namespace quorplay
+}  // namespace quor::player

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace quorplay {
+namespace quor::player {
 
 struct Resolution {
   uint32_t width, height;
@@ -15,4 +15,4 @@ std::optional<Resolution> ResolutionOf(int32_t code);
 // Depth code 0..6 into what the surface takes (16, 24, 32, 8, 1, 2, 3); nothing above 6.
 std::optional<uint32_t> DepthOf(int32_t code);
 
-}  // namespace quorplay
+}  // namespace quor::player

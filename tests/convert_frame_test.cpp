@@ -7,7 +7,7 @@
 #include "movie_fixture.h"
 #include "quor_convert.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 std::vector<uint8_t> Expected(QuorMovie* m, uint32_t flags, int32_t pitch, int32_t rows) {
@@ -78,4 +78,4 @@ TEST(ConvertFrame, LateFramesAreSkippedUnlessNeverSkip) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -13,7 +13,7 @@
 #include "quor.h"
 #include "quor_sound.h"
 
-namespace quortest {
+namespace quor::test {
 
 // A file in the test's temporary folder, removed again at the end of the test.
 class TempFile {
@@ -50,4 +50,4 @@ struct FakeSound {
 void UseFakeSound();
 void UseNoSound();
 
-}  // namespace quortest
+}  // namespace quor::test

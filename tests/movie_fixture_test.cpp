@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-namespace quortest {
+namespace quor::test {
 
 TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& name) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -72,4 +72,4 @@ QuorTrackOpenProc NoSelector(uintptr_t) { return nullptr; }
 void UseFakeSound() { ASSERT_EQ(QuorSelectSoundOutput(FakeSelector, 0), 1); }
 void UseNoSound() { QuorSelectSoundOutput(NoSelector, 0); }
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -10,10 +10,10 @@
 
 namespace {
 
-using quortest::BuildMovie;
-using quortest::BuildPacket;
-using quortest::MovieSpec;
-using quortest::PatternMovie;
+using quor::test::BuildMovie;
+using quor::test::BuildPacket;
+using quor::test::MovieSpec;
+using quor::test::PatternMovie;
 
 struct Opened {
   explicit Opened(const std::vector<uint8_t>& image) : movie(QuorOpenImage(image.data(), image.size(), 0)) {}
@@ -124,7 +124,7 @@ TEST(MovieInfo, ADamagedPacketGivesNoSections) {
   std::vector<uint8_t> image = BuildMovie(spec);
   const size_t at = size_t(std::search(image.begin(), image.end(), good.begin(), good.end()) - image.begin());
   ASSERT_LT(at, image.size());
-  quortest::SetWord(image, at, uint32_t(good.size()));
+  quor::test::SetWord(image, at, uint32_t(good.size()));
   Opened o(image);
   ASSERT_NE(o.movie, nullptr) << QuorErrorText();
   QuorGoto(o.movie, 2);
@@ -139,13 +139,13 @@ TEST(MovieInfo, ADamagedPacketGivesNoSections) {
 
 // Silent blocks of a 22050 Hz mono track: every coefficient group empty.
 std::vector<uint8_t> SilentBlocks(unsigned count) {
-  quortest::AudioBlock block;
+  quor::test::AudioBlock block;
   block.scales.assign(23, 0);
   const std::vector<int32_t> zeros(1024, 0);
-  block.groups = quortest::AudioGroupsOf(zeros);
+  block.groups = quor::test::AudioGroupsOf(zeros);
   std::vector<uint8_t> out;
   for (unsigned i = 0; i < count; ++i) {
-    const auto bytes = quortest::WriteAudioBlock(block);
+    const auto bytes = quor::test::WriteAudioBlock(block);
     out.insert(out.end(), bytes.begin(), bytes.end());
   }
   return out;

@@ -8,7 +8,7 @@
 #include "movie_fixture.h"
 #include "seeds.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 std::vector<uint8_t> SmallMovie(char version = 'i') {
@@ -192,4 +192,4 @@ TEST(Open, AllocationPlanStaggersBuffers) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

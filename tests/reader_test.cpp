@@ -12,7 +12,7 @@
 #include "seeds.h"
 #include "worker_registry.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // 2000 frames of about 1 KiB: large enough that the ring is far smaller than the file.
@@ -260,4 +260,4 @@ TEST(Packet, SplitsTrackSectionsAndVideo) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -5,7 +5,7 @@
 #include "movie_fixture.h"
 #include "quor_stats.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // A movie of `w` x `h` whose change map the test writes directly ('#' = changed area).
@@ -157,4 +157,4 @@ TEST(Stats, SummaryAndRecentFiguresUnderAManualClock) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

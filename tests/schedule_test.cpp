@@ -4,7 +4,7 @@
 #include "quor_clock.h"
 #include "movie_fixture.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 class Schedule : public ::testing::Test {
@@ -161,4 +161,4 @@ TEST_F(Schedule, SlowestFramesAreRecorded) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

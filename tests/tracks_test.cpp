@@ -2,7 +2,7 @@
 #include "movie_fixture.h"
 #include "sound_system.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 class Tracks : public ::testing::Test {
@@ -154,4 +154,4 @@ TEST_F(Tracks, UnderrunRefillsTheRingWithSilence) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

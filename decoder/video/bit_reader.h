@@ -9,7 +9,7 @@
 
 #include "quor_blocks.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 inline uint32_t LoadWord(const QuorBitReader& r) {
   uint32_t word = 0;
@@ -64,4 +64,4 @@ inline int32_t GetSigned(QuorBitReader& r, unsigned n) {
   return magnitude;
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video

@@ -7,7 +7,7 @@
 
 #include "quor_blocks.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 // Fills coefficients 1..63 (block order); returns the number of bit planes (0: all AC are 0).
 unsigned DecodeCoefficients(int16_t coefficients[64], QuorBitReader& reader);
@@ -24,4 +24,4 @@ void IdctAdd(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[
 void ResidueAdd(uint8_t* destination, ptrdiff_t stride, QuorBitReader& reader,
                 uint32_t eventLimit, const uint8_t prediction[64]);
 
-}  // namespace quorvideo
+}  // namespace quor::video

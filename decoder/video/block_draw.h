@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace quorvideo {
+namespace quor::video {
 
 inline uint64_t Load8(const uint8_t* p) {
   uint64_t v;
@@ -52,4 +52,4 @@ inline uint64_t PatternRow(uint8_t bits, uint64_t c0, uint64_t c1) {
   return (c0 & ~m) | (c1 & m);
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video

@@ -2,7 +2,7 @@
 // next `longest` bits of the stream with the first bit to be read in bit 0.
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 const uint8_t kCodeLongest[16] = {4,5,5,5,5,5,5,6,6,6,6,6,6,7,7,7};
 
@@ -88,4 +88,4 @@ const uint8_t kCodeLookup[976] = {
 
 const uint16_t kCodeOffset[16] = {0,16,48,80,112,144,176,208,272,336,400,464,528,592,720,848};
 
-}  // namespace quorvideo
+}  // namespace quor::video

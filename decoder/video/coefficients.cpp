@@ -5,7 +5,7 @@
 #include "entry_list.h"
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 unsigned DecodeCoefficients(int16_t coefficients[64], QuorBitReader& r) {
   std::memset(coefficients + 1, 0, 63 * sizeof(int16_t));
@@ -31,8 +31,8 @@ unsigned DecodeCoefficients(int16_t coefficients[64], QuorBitReader& r) {
   return planes;
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video
 
 extern "C" void QuorDecodeCoefficients(int16_t coefficients[64], QuorBitReader* reader) {
-  quorvideo::DecodeCoefficients(coefficients, *reader);
+  quor::video::DecodeCoefficients(coefficients, *reader);
 }

@@ -11,7 +11,7 @@
 
 #include "bit_reader.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 enum : uint8_t {
   kKindQuadAndGroup = 0 << 6,
@@ -82,4 +82,4 @@ class EntryList {
   unsigned first_, end_;
 };
 
-}  // namespace quorvideo
+}  // namespace quor::video

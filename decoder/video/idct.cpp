@@ -6,7 +6,7 @@
 #include "block_coding.h"
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 namespace {
 
 using u32 = uint32_t;
@@ -100,21 +100,21 @@ void IdctAdd(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[
   }
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video
 
 extern "C" void QuorIdctPut(uint8_t* destination, ptrdiff_t stride,
                             const int16_t coefficients[64], uint32_t q) {
-  quorvideo::IdctPut(destination, stride, coefficients, q, quorvideo::AcZero(coefficients));
+  quor::video::IdctPut(destination, stride, coefficients, q, quor::video::AcZero(coefficients));
 }
 
 extern "C" void QuorIdctPutDouble(uint8_t* destination, ptrdiff_t stride,
                                   const int16_t coefficients[64], uint32_t q) {
-  quorvideo::IdctPutDouble(destination, stride, coefficients, q, quorvideo::AcZero(coefficients));
+  quor::video::IdctPutDouble(destination, stride, coefficients, q, quor::video::AcZero(coefficients));
 }
 
 extern "C" void QuorIdctAdd(uint8_t* destination, ptrdiff_t stride,
                             const int16_t coefficients[64], uint32_t q,
                             const uint8_t prediction[64]) {
-  quorvideo::IdctAdd(destination, stride, coefficients, q, prediction,
-                     quorvideo::AcZero(coefficients));
+  quor::video::IdctAdd(destination, stride, coefficients, q, prediction,
+                     quor::video::AcZero(coefficients));
 }

@@ -9,7 +9,7 @@
 #include "tables.h"
 #include "value_streams.h"
 
-namespace quorvideo {
+namespace quor::video {
 namespace {
 
 enum BlockType : uint8_t {
@@ -183,14 +183,14 @@ void DecodeRows(Plane& p, uint8_t* changeMap, uint32_t scale) {
 }
 
 }  // namespace
-}  // namespace quorvideo
+}  // namespace quor::video
 
 extern "C" size_t QuorDecodePlane(uint8_t* destination, const uint8_t* previous, uint32_t width,
                                   uint32_t height, uint32_t stride, uint32_t rows,
                                   const uint8_t* data, size_t size, uint8_t* changeMap,
                                   uint32_t scale, const QuorStreamBuffers* streams,
                                   uint32_t movieFlags) {
-  using namespace quorvideo;
+  using namespace quor::video;
   width &= ~7u;
   height &= ~7u;
   // Geometry that could place a block or a change-map byte outside its buffer decodes nothing.

@@ -2,7 +2,7 @@
 // with A(0) = 1 and A(k) = sqrt(2) cos(k pi / 16), a few entries one above the rounded value.
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 const uint32_t kIntraQuant[16][64] = {
     {65536,90901,85627,91511,65536,61146,48768,24862,
@@ -266,4 +266,4 @@ const uint32_t kInterQuant[16][64] = {
      1392263,1931125,1949014,1754066,1491711,1211097,834218,452718,},
 };
 
-}  // namespace quorvideo
+}  // namespace quor::video

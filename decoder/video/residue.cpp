@@ -5,7 +5,7 @@
 #include "entry_list.h"
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 void DecodeResidueCoded(uint8_t residue[64], QuorBitReader& r, uint32_t eventLimit) {
   std::memset(residue, 0, 64);
@@ -51,15 +51,15 @@ void ResidueAdd(uint8_t* destination, ptrdiff_t stride, QuorBitReader& r, uint32
   }
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video
 
 extern "C" void QuorDecodeResidue(int8_t residue[64], QuorBitReader* reader, uint32_t eventLimit) {
   uint8_t coded[64];
-  quorvideo::DecodeResidueCoded(coded, *reader, eventLimit);
-  for (unsigned k = 0; k < 64; ++k) residue[quorvideo::kCoefficientScan[k]] = int8_t(coded[k]);
+  quor::video::DecodeResidueCoded(coded, *reader, eventLimit);
+  for (unsigned k = 0; k < 64; ++k) residue[quor::video::kCoefficientScan[k]] = int8_t(coded[k]);
 }
 
 extern "C" void QuorResidueAdd(uint8_t* destination, ptrdiff_t stride, QuorBitReader* reader,
                                uint32_t eventLimit, const uint8_t prediction[64]) {
-  quorvideo::ResidueAdd(destination, stride, *reader, eventLimit, prediction);
+  quor::video::ResidueAdd(destination, stride, *reader, eventLimit, prediction);
 }

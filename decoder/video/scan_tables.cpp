@@ -2,7 +2,7 @@
 // coding, and the sixteen position orders of run blocks.
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 const uint8_t kCoefficientScan[64] = {
     0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15,
@@ -110,4 +110,4 @@ const uint8_t kRunScan[16][64] = {
     },
 };
 
-}  // namespace quorvideo
+}  // namespace quor::video

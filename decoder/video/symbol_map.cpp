@@ -2,7 +2,7 @@
 
 #include "tables.h"
 
-namespace quorvideo {
+namespace quor::video {
 namespace {
 
 // Merges a[0..n) and b[0..n) into out, one bit per choice while both have values left.
@@ -63,4 +63,4 @@ SymbolCode MakeSymbolCode(const SymbolMap& map) {
   return code;
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video

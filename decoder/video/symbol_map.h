@@ -6,7 +6,7 @@
 
 #include "bit_reader.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 struct SymbolMap {
   unsigned table = 0;
@@ -36,4 +36,4 @@ inline unsigned DecodeSymbolRefilled(QuorBitReader& r, const SymbolCode& code) {
   return entry & 15;
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace quorvideo {
+namespace quor::video {
 
 // Code tables 0..15: the longest code length, and per table 2^longest lookup bytes
 // (code length * 16 + code index) starting at kCodeOffset[table] in kCodeLookup.
@@ -20,4 +20,4 @@ extern const uint8_t kRunScan[16][64];
 extern const uint32_t kIntraQuant[16][64];
 extern const uint32_t kInterQuant[16][64];
 
-}  // namespace quorvideo
+}  // namespace quor::video

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-namespace quorvideo {
+namespace quor::video {
 namespace {
 
 template <typename T>
@@ -163,4 +163,4 @@ void PlaneStreams::RefillAtRowStart() {
   if (runLengths.NeedsChunk()) ReadRunChunk(runLengths, reader, runs);
 }
 
-}  // namespace quorvideo
+}  // namespace quor::video

@@ -8,7 +8,7 @@
 #include "quor_video.h"
 #include "symbol_map.h"
 
-namespace quorvideo {
+namespace quor::video {
 
 enum StreamIndex : unsigned {
   kBlockTypes,
@@ -72,4 +72,4 @@ struct PlaneStreams {
   void RefillAtRowStart();
 };
 
-}  // namespace quorvideo
+}  // namespace quor::video

@@ -15,7 +15,7 @@
 #include "quor_audio.h"
 #include "section_audio.h"
 
-namespace quortest {
+namespace quor::test {
 
 class DecodedMovie {
  public:
@@ -79,4 +79,4 @@ class DecodedMovie {
   bool decoded_ = false;
 };
 
-}  // namespace quortest
+}  // namespace quor::test

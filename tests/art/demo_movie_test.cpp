@@ -11,7 +11,7 @@
 
 namespace {
 
-using quortest::DecodedMovie;
+using quor::test::DecodedMovie;
 
 struct Position {
   uint32_t x, y;

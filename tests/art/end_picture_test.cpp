@@ -6,7 +6,7 @@
 
 namespace {
 
-using quortest::DecodedMovie;
+using quor::test::DecodedMovie;
 
 constexpr uint8_t kGold[] = {186, 70, 160}, kBlue[] = {28, 150, 120};  // Y, U, V
 

@@ -13,7 +13,7 @@
 namespace {
 
 using quor::art::Component;
-using quortest::DecodedMovie;
+using quor::test::DecodedMovie;
 
 // A frame's drawing in plane block coordinates: the colour of block (bx, by) of plane p (0 luma,
 // 1 U, 2 V), or nothing to keep it.

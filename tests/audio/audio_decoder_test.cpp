@@ -17,9 +17,9 @@
 
 namespace {
 
-using quortest::AudioBlock;
-using quortest::AudioGroup;
-using quortest::AudioRawField;
+using quor::test::AudioBlock;
+using quor::test::AudioGroup;
+using quor::test::AudioRawField;
 
 // The track formats of the fuzz target, chosen there by the first byte of its input.
 struct Format {
@@ -30,7 +30,7 @@ constexpr Format kFormats[] = {{11025, 1}, {11025, 2}, {22050, 1}, {22050, 2}, {
 void Seed(const std::string& name, size_t format, const std::vector<uint8_t>& block) {
   std::vector<uint8_t> bytes(1, static_cast<uint8_t>(format));
   bytes.insert(bytes.end(), block.begin(), block.end());
-  quortest::WriteSeed("audio_block", name, bytes);
+  quor::test::WriteSeed("audio_block", name, bytes);
 }
 
 struct CloseDecoder {
@@ -77,7 +77,7 @@ std::vector<double> ExpectedSamples(Format format, const AudioBlock& block, cons
       a[2 * j + 1] = q[2 * j + 1] * scale;
     }
   }
-  std::vector<double> x = quortest::ReferenceSignal(a);
+  std::vector<double> x = quor::test::ReferenceSignal(a);
   const double scale = 2.0 / std::sqrt(static_cast<double>(n));
   for (double& value : x) value = std::clamp(std::nearbyint(value * scale), -32768.0, 32767.0);
   return x;
@@ -97,7 +97,7 @@ AudioBlock RandomBlock(Format format, uint32_t seed, std::vector<int32_t>& q) {
     q[i] = static_cast<int32_t>(random() % (2 * limit + 1)) - limit;
     if (random() % 4 == 0) q[i] = 0;
   }
-  block.groups = quortest::AudioGroupsOf(q);
+  block.groups = quor::test::AudioGroupsOf(q);
   return block;
 }
 
@@ -115,7 +115,7 @@ TEST(AudioDecoder, FirstBlocksMatchTheDefinitionInEveryFormat) {
     const auto layout = Layout(format);
     std::vector<int32_t> q;
     const AudioBlock block = RandomBlock(format, static_cast<uint32_t>(f + 1), q);
-    const std::vector<uint8_t> bytes = quortest::WriteAudioBlock(block);
+    const std::vector<uint8_t> bytes = quor::test::WriteAudioBlock(block);
     Seed("random_" + std::to_string(format.rate) + "_" + std::to_string(format.channels), f, bytes);
 
     const Decoder decoder = Open(format);
@@ -155,7 +155,7 @@ TEST(AudioDecoder, SilenceFromAllZeroFields) {
   block.groups.push_back({.runIndex = 15, .width = 0, .values = {}});
   block.groups.push_back({.runIndex = 15, .width = 0, .values = {}});
   block.groups.push_back({.runIndex = 15, .width = 0, .values = {}});
-  const std::vector<uint8_t> bytes = quortest::WriteAudioBlock(block);
+  const std::vector<uint8_t> bytes = quor::test::WriteAudioBlock(block);
   Seed("silence", 3, bytes);
   const Decoder decoder = Open(format);
   const Result result = DecodeOne(decoder.get(), bytes);
@@ -182,7 +182,7 @@ TEST(AudioDecoder, SingleRawCoefficient) {
     AudioBlock block{.raw0 = row.raw0, .raw1 = row.raw1, .scales = {}, .groups = {}};
     block.scales.assign(Layout(row.format).bandCount, 0);
     block.groups.assign(Layout(row.format).length / 512, {.runIndex = 15, .width = 0, .values = {}});
-    const std::vector<uint8_t> bytes = quortest::WriteAudioBlock(block);
+    const std::vector<uint8_t> bytes = quor::test::WriteAudioBlock(block);
     const Decoder decoder = Open(row.format);
     const Result result = DecodeOne(decoder.get(), bytes);
     ASSERT_FALSE(result.samples.empty());
@@ -232,7 +232,7 @@ TEST(AudioDecoder, RunGroupsPlaceCoefficientsAndStopAtTheEnd) {
   q[i] = 1;
   block.groups.push_back(last);
 
-  std::vector<uint8_t> bytes = quortest::WriteAudioBlock(block);
+  std::vector<uint8_t> bytes = quor::test::WriteAudioBlock(block);
   Seed("run_groups", 5, bytes);
   // A marker word after the block: the next block must start exactly there.
   const size_t blockBytes = bytes.size();
@@ -256,7 +256,7 @@ TEST(AudioDecoder, SaturatesAtBothEnds) {
     block.scales.assign(Layout(format).bandCount, 0);
     block.groups.assign(2, {.runIndex = 15, .width = 0, .values = {}});
     const Decoder decoder = Open(format);
-    const Result result = DecodeOne(decoder.get(), quortest::WriteAudioBlock(block));
+    const Result result = DecodeOne(decoder.get(), quor::test::WriteAudioBlock(block));
     EXPECT_EQ(result.samples, std::vector<int16_t>(960, row.expected));
   }
 }
@@ -280,8 +280,8 @@ TEST(AudioDecoder, CrossFadesEachBlockFromTheHeldTail) {
   const Decoder decoder = Open(format);
   EXPECT_EQ(DecodeOne(decoder.get(), {}).samples.size(), 0u);  // no data: no block, first stays first
 
-  const std::vector<uint8_t> first = quortest::WriteAudioBlock(ConstantBlock(format, 300));
-  const std::vector<uint8_t> second = quortest::WriteAudioBlock(ConstantBlock(format, -37));
+  const std::vector<uint8_t> first = quor::test::WriteAudioBlock(ConstantBlock(format, 300));
+  const std::vector<uint8_t> second = quor::test::WriteAudioBlock(ConstantBlock(format, -37));
   std::vector<uint8_t> both = first;
   both.insert(both.end(), second.begin(), second.end());
   Seed("two_blocks", 2, both);
@@ -302,7 +302,7 @@ TEST(AudioDecoder, CrossFadesEachBlockFromTheHeldTail) {
 TEST(AudioDecoder, TruncatedBlocksReadZerosPastThePacket) {
   const Format format{22050, 2};
   std::vector<int32_t> q;
-  const std::vector<uint8_t> bytes = quortest::WriteAudioBlock(RandomBlock(format, 99, q));
+  const std::vector<uint8_t> bytes = quor::test::WriteAudioBlock(RandomBlock(format, 99, q));
   for (const size_t cut : {size_t{1}, size_t{3}, size_t{4}, size_t{7}, size_t{13}, size_t{64}, size_t{501},
                            bytes.size() / 2, bytes.size() - 1}) {
     const std::vector<uint8_t> shortened(bytes.begin(), bytes.begin() + cut);
@@ -330,7 +330,7 @@ TEST(AudioDecoder, HostileFieldsSaturateInsteadOfOverflowing) {
     block.groups.assign(layout.length / 512, {.runIndex = 15, .width = 15, .values = std::vector<int32_t>(512, 0)});
     block.groups.back().values.resize(512 - 2);  // the last group is cut at n
     for (auto& group : block.groups) std::fill(group.values.begin(), group.values.end(), negative ? -32767 : 32767);
-    const std::vector<uint8_t> bytes = quortest::WriteAudioBlock(block);
+    const std::vector<uint8_t> bytes = quor::test::WriteAudioBlock(block);
     Seed(negative ? "hostile_negative" : "hostile_positive", 5, bytes);
     const Decoder decoder = Open(format);
     const Result result = DecodeOne(decoder.get(), bytes);
@@ -369,7 +369,7 @@ TEST(AudioDecoder, OpenRejectsUnusableFormatsAndHonoursTheReserve) {
   EXPECT_EQ(QuorAudioDecoderOpen(22050, 3, 1), nullptr);
   const Decoder reserved = Open({44100, 2}, 0);
   ASSERT_TRUE(reserved);
-  EXPECT_EQ(DecodeOne(reserved.get(), quortest::WriteAudioBlock(ConstantBlock({44100, 2}, 5))).samples,
+  EXPECT_EQ(DecodeOne(reserved.get(), quor::test::WriteAudioBlock(ConstantBlock({44100, 2}, 5))).samples,
             std::vector<int16_t>(3840, 5));
 }
 

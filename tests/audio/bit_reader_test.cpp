@@ -20,7 +20,7 @@ std::unique_ptr<uint8_t[]> Exact(const std::vector<uint8_t>& bytes) {
 TEST(AudioBitReader, ReadsFieldsBackAcrossWordsLowBitsFirst) {
   const std::vector<std::pair<uint32_t, unsigned>> fields = {
       {0x1ABCDEF5, 29}, {0x15555555, 29}, {0xFF, 8}, {1, 1}, {0, 4}, {0x7FFF, 15}, {0xDEADBEEF, 32}, {5, 3}};
-  quortest::AudioBitWriter writer;
+  quor::test::AudioBitWriter writer;
   for (const auto& [value, count] : fields) writer.Put(value, count);
   const std::vector<uint8_t> bytes = writer.Finish();
   ASSERT_EQ(bytes.size(), 4 * ((writer.bitCount() + 31) / 32));

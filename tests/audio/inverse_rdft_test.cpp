@@ -32,7 +32,7 @@ TEST(AudioInverseRdft, MatchesTheDirectDefinition) {
     std::vector<float> out(n);
     transform.Run(bins, out);
 
-    const std::vector<double> x = quortest::ReferenceSignal(a);
+    const std::vector<double> x = quor::test::ReferenceSignal(a);
     // Single precision: errors grow with log n times the rms signal; the rms of a sum of n
     // terms of magnitude <= 1000 is about 1000 * sqrt(n / 2).
     const double tolerance = 1000.0 * std::sqrt(n / 2.0) * 1e-5;

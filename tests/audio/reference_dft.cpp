@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace quortest {
+namespace quor::test {
 
 std::vector<double> ReferenceSignal(std::span<const double> a) {
   const size_t n = a.size();
@@ -24,4 +24,4 @@ std::vector<double> ReferenceSignal(std::span<const double> a) {
   return x;
 }
 
-}  // namespace quortest
+}  // namespace quor::test

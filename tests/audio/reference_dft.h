@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-namespace quortest {
+namespace quor::test {
 
 std::vector<double> ReferenceSignal(std::span<const double> a);
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace quortest {
+namespace quor::test {
 
 void AudioBitWriter::Put(uint32_t value, unsigned count) {
   for (unsigned b = 0; b < count; ++b, ++bits_) {
@@ -66,4 +66,4 @@ std::vector<AudioGroup> AudioGroupsOf(std::span<const int32_t> q) {
   return groups;
 }
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-namespace quortest {
+namespace quor::test {
 
 // Packs values least-significant bit first into 32-bit little-endian words.
 class AudioBitWriter {
@@ -42,4 +42,4 @@ std::vector<uint8_t> WriteAudioBlock(const AudioBlock& block);
 // as narrow as its largest magnitude, width 0 for all-zero groups, the last one cut at the end.
 std::vector<AudioGroup> AudioGroupsOf(std::span<const int32_t> q);
 
-}  // namespace quortest
+}  // namespace quor::test

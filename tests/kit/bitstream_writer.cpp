@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // The code tables in reading order, one line per table, codes of index 0..15.
@@ -666,4 +666,4 @@ std::vector<uint8_t> WriteFrame(const FrameData& frame) {
   return out;
 }
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace quortest {
+namespace quor::test {
 
 class BitWriter {
  public:
@@ -123,4 +123,4 @@ struct FrameData {
 };
 std::vector<uint8_t> WriteFrame(const FrameData& frame);
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace quortest {
+namespace quor::test {
 
 void PutWord(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -102,4 +102,4 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quortest {
+namespace quor::test {
 
 struct TrackSpec {
   uint32_t format = 0x80000000u | 22050;  // bit 31 present, bits 0-15 rate
@@ -52,4 +52,4 @@ uint32_t GetWord(const std::vector<uint8_t>& in, size_t at);
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-}  // namespace quortest
+}  // namespace quor::test

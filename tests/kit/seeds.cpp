@@ -5,7 +5,7 @@
 
 #include "movie_writer.h"
 
-namespace quortest {
+namespace quor::test {
 
 void WriteSeed(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
   const char* dir = std::getenv("QUOR_SEED_DIR");
@@ -16,4 +16,4 @@ void WriteSeed(const std::string& target, const std::string& name, const std::ve
   WriteFile((folder / name).string(), bytes);
 }
 
-}  // namespace quortest
+}  // namespace quor::test

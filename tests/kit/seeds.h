@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace quortest {
+namespace quor::test {
 
 void WriteSeed(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes);
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -4,7 +4,7 @@
 #include "command_text.h"
 #include "jov_strings.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 // Words separated by single blanks.
@@ -76,4 +76,4 @@ TEST(CommandText, ArgumentsWithBlanksAreQuoted) {
 TEST(CommandText, StoredBlockIsEmptyAsShipped) { EXPECT_EQ(StoredCommandLine(), ""); }
 
 }  // namespace
-}  // namespace quorplay
+}  // namespace quor::player

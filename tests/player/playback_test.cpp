@@ -6,10 +6,10 @@
 #include "player_fixture.h"
 #include "texts.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
-using quorplay::Player;
+using quor::player::Player;
 
 class Playback : public ::testing::Test {
  protected:
@@ -106,12 +106,12 @@ TEST_F(Playback, EndPictureShowsFor2250MsAndTheSummaryGoesOut) {
   run.key('.');  // ignored while it shows
   ASSERT_TRUE(run.toTheEnd());
   const uint32_t ended = JovTimerRead() - shown;
-  EXPECT_GE(ended, quorplay::kEndPictureMs);
-  EXPECT_LE(ended, quorplay::kEndPictureMs + 20);
+  EXPECT_GE(ended, quor::player::kEndPictureMs);
+  EXPECT_LE(ended, quor::player::kEndPictureMs + 20);
   testing::internal::CaptureStdout();
   EXPECT_EQ(run.player->finish(), 0);
   const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out.rfind(std::string(quorplay::kSummaryCaption) + "\nVideo: 320 x 240 at 25.0 frames/sec\n", 0), 0u)
+  EXPECT_EQ(out.rfind(std::string(quor::player::kSummaryCaption) + "\nVideo: 320 x 240 at 25.0 frames/sec\n", 0), 0u)
       << out;
 }
 
@@ -183,7 +183,7 @@ TEST_F(Playback, BadMoviesEndWithTheDecodersTextAndResultOne) {
     EXPECT_FALSE(run.player->start());
     EXPECT_EQ(run.player->finish(), 1);
     ASSERT_EQ(run.display.messages().size(), 1u);
-    EXPECT_EQ(run.display.messages()[0].first, quorplay::kErrorCaption);
+    EXPECT_EQ(run.display.messages()[0].first, quor::player::kErrorCaption);
     EXPECT_FALSE(run.display.messages()[0].second.empty());
   }
 }
@@ -201,7 +201,7 @@ TEST_F(Playback, MoviesStoredInTheProgramFilePlayFromTheirOffset) {
   std::vector<uint8_t> program(4096, 0x90);
   const std::vector<uint8_t> m = ShortDemo(2);
   program.insert(program.end(), m.begin(), m.end());
-  quorplay::PlayerHooks hooks;
+  quor::player::PlayerHooks hooks;
   hooks.programPath = folder.write("program", program);
   int reminders = 0;
   hooks.versionReminder = [&] { return ++reminders, false; };
@@ -213,7 +213,7 @@ TEST_F(Playback, MoviesStoredInTheProgramFilePlayFromTheirOffset) {
 }
 
 TEST_F(Playback, AcceptedVersionReminderEndsBeforePlayback) {
-  quorplay::PlayerHooks hooks;
+  quor::player::PlayerHooks hooks;
   hooks.versionReminder = [] { return true; };
   PlayerRun run(movie("a.qor", 3), hooks);
   EXPECT_FALSE(run.player->start());
@@ -222,4 +222,4 @@ TEST_F(Playback, AcceptedVersionReminderEndsBeforePlayback) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -13,7 +13,7 @@
 #include "player.h"
 #include "quor_art.h"
 
-namespace quortest {
+namespace quor::test {
 
 // The demo movie (no sound) cut to its first `frames` frames.
 inline std::vector<uint8_t> ShortDemo(uint32_t frames) {
@@ -43,10 +43,10 @@ class TempFolder {
 };
 
 struct PlayerRun {
-  explicit PlayerRun(const std::string& commandLine, quorplay::PlayerHooks hooks = {}) {
-    quorplay::CommandText command = quorplay::BuildCommandText("", commandLine, "");
-    settings = quorplay::ReadSwitches(command.data());
-    player = std::make_unique<quorplay::Player>(display, settings, command.str(), std::move(hooks));
+  explicit PlayerRun(const std::string& commandLine, quor::player::PlayerHooks hooks = {}) {
+    quor::player::CommandText command = quor::player::BuildCommandText("", commandLine, "");
+    settings = quor::player::ReadSwitches(command.data());
+    player = std::make_unique<quor::player::Player>(display, settings, command.str(), std::move(hooks));
   }
   // Passes until `done` holds or the loop ends; false when `limit` passes were not enough.
   template <typename Done>
@@ -67,8 +67,8 @@ struct PlayerRun {
 
   quor::ManualClock clock{1000, 1};
   JovHeadlessDisplay display;
-  quorplay::PlayerSettings settings;
-  std::unique_ptr<quorplay::Player> player;
+  quor::player::PlayerSettings settings;
+  std::unique_ptr<quor::player::Player> player;
 };
 
-}  // namespace quortest
+}  // namespace quor::test

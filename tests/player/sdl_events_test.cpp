@@ -13,7 +13,7 @@
 extern "C" void __lsan_disable() __attribute__((weak));
 extern "C" void __lsan_enable() __attribute__((weak));
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 struct IgnoreSystemLeaks {
@@ -72,9 +72,9 @@ TEST(SdlEvents, KeysAndFocusDrivePlayback) {
     std::unique_ptr<JovDisplay> display = JovOpenDisplay(JovDisplayChoice::kScreen);
     if (!display) GTEST_SKIP() << "no SDL screen";
     quor::ManualClock clock(1000, 1);
-    quorplay::CommandText command = quorplay::BuildCommandText("", folder.write("a.qor", ShortDemo(40)), "");
-    const quorplay::PlayerSettings settings = quorplay::ReadSwitches(command.data());
-    quorplay::Player player(*display, settings, command.str());
+    quor::player::CommandText command = quor::player::BuildCommandText("", folder.write("a.qor", ShortDemo(40)), "");
+    const quor::player::PlayerSettings settings = quor::player::ReadSwitches(command.data());
+    quor::player::Player player(*display, settings, command.str());
     ASSERT_TRUE(player.start());
     // Let the window system's own events of the new window go by.
     for (int i = 0; i < 20; ++i) {
@@ -109,4 +109,4 @@ TEST(SdlEvents, KeysAndFocusDrivePlayback) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

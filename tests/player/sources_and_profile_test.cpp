@@ -9,7 +9,7 @@
 #include "texts.h"
 #include "version_reminder.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 TEST(MovieSource, NamesChooseFileProgramOrEmbedded) {
@@ -34,9 +34,9 @@ TEST(MovieSource, NamesChooseFileProgramOrEmbedded) {
 }
 
 TEST(MovieSource, EmbeddedMoviesOpenAtTheirOffsetAndMissingFilesSayWhy) {
-  quortest::TempFolder folder;
+  quor::test::TempFolder folder;
   std::vector<uint8_t> pack(777, 0xAB);
-  const std::vector<uint8_t> movie = quortest::ShortDemo(3);
+  const std::vector<uint8_t> movie = quor::test::ShortDemo(3);
   pack.insert(pack.end(), movie.begin(), movie.end());
   const std::string path = folder.write("pack.bin", pack);
 
@@ -54,7 +54,7 @@ TEST(MovieSource, EmbeddedMoviesOpenAtTheirOffsetAndMissingFilesSayWhy) {
 }
 
 TEST(Profile, KeysAreReadWrittenAndOtherLinesKept) {
-  quortest::TempFolder folder;
+  quor::test::TempFolder folder;
   const std::string path = folder.file("cfg/jov.ini");
   const Profile profile(path);
   EXPECT_EQ(profile.read(kProfileSection, "QuorQuickPlay", "none", 256), "none");
@@ -81,7 +81,7 @@ TEST(VersionReminder, DatesAroundMonthAndYearEnds) {
 }
 
 TEST(VersionReminder, AsksAtMostOnceAWeekAndYesEndsTheProgram) {
-  quortest::TempFolder folder;
+  quor::test::TempFolder folder;
   const Profile profile(folder.file("jov.ini"));
   int asked = 0;
   bool answer = false;
@@ -108,4 +108,4 @@ TEST(VersionReminder, AsksAtMostOnceAWeekAndYesEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace quorplay
+}  // namespace quor::player

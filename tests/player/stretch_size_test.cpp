@@ -3,7 +3,7 @@
 
 #include "stretch_size.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 TEST(StretchSize, TargetsAndKinds) {
@@ -34,4 +34,4 @@ TEST(StretchSize, LargeScalesDoNotOverflow) {
 }
 
 }  // namespace
-}  // namespace quorplay
+}  // namespace quor::player

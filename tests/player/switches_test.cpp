@@ -8,7 +8,7 @@
 #include "quor_surface.h"
 #include "player_settings.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 PlayerSettings Read(const std::string& line, std::string* left = nullptr) {
@@ -82,4 +82,4 @@ TEST(Switches, HelpIsDueForUnknownSwitchesOrNoFiles) {
 }
 
 }  // namespace
-}  // namespace quorplay
+}  // namespace quor::player

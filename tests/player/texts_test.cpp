@@ -3,7 +3,7 @@
 
 #include "texts.h"
 
-namespace quorplay {
+namespace quor::player {
 namespace {
 
 QuorStats Sample() {
@@ -55,4 +55,4 @@ TEST(StatisticsLine, FiguresOverTheRecentFrames) {
 }
 
 }  // namespace
-}  // namespace quorplay
+}  // namespace quor::player

@@ -8,7 +8,7 @@
 #include "quor_convert.h"
 #include "xvfb_server.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
@@ -91,4 +91,4 @@ TEST(RealWindow, ShowsTheMovieCentredOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

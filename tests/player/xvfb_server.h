@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace quortest {
+namespace quor::test {
 
 // A child process that is ended (and reaped) when it goes out of scope.
 class Child {
@@ -71,4 +71,4 @@ class XvfbServer {
   Child server_;
 };
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -5,7 +5,7 @@
 #include "quor_clock.h"
 #include "sound_test_kit.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // 22050 Hz, 16-bit mono: queued buffers of 2784 bytes, started at 22080 (half a second); a
@@ -167,4 +167,4 @@ TEST(LoopingCycle, OffRewindsAndSilencesOnStartsFillingAgain) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -9,7 +9,7 @@
 #include "sound_levels.h"
 #include "sound_test_kit.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 using namespace quor::sound;
@@ -127,4 +127,4 @@ TEST(Sizes, BothBackendsForEveryFormat) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -14,7 +14,7 @@
 #include "sound_system.h"
 #include "sound_test_kit.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 constexpr uint32_t kRate = 22050;  // mono: 1024-sample blocks of 1920 bytes, 23 bands
@@ -151,4 +151,4 @@ TEST_F(MovieCapture, AFullRingDropsTheRestOfAPacket) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -8,7 +8,7 @@
 #include "sound_system.h"
 #include "sound_test_kit.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 TEST(MovieUnderrun, ADeviceThatRanDryIsRecoveredOnceWithinTheLeadIn) {
@@ -50,4 +50,4 @@ TEST(MovieUnderrun, ADeviceThatRanDryIsRecoveredOnceWithinTheLeadIn) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -11,7 +11,7 @@
 #include "sound_system.h"
 #include "sound_test_kit.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 class SdlOutput : public ::testing::Test {
@@ -86,4 +86,4 @@ TEST_F(SdlOutput, WithoutAnAudioDeviceTheMoviePlaysSilently) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
@@ -85,4 +85,4 @@ uint32_t CaptureTrack::Offered() {
   return track_.driver.lock(&track_, &address, &length) ? length : 0;
 }
 
-}  // namespace quortest
+}  // namespace quor::test

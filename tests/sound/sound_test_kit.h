@@ -10,7 +10,7 @@
 #include "quor.h"
 #include "quor_sound.h"
 
-namespace quortest {
+namespace quor::test {
 
 struct Wav {
   bool ok = false;
@@ -53,4 +53,4 @@ class CaptureTrack {
   bool opened_ = false;
 };
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -3,7 +3,7 @@
 #include "surface.h"
 #include "surface_fixture.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 constexpr uint32_t kDouble = QUOR_STRETCH_WIDTH_INTEGER_ENLARGE | QUOR_STRETCH_HEIGHT_INTEGER_ENLARGE;
@@ -191,4 +191,4 @@ TEST(Placement, PositionsAlignUpwardByScreenDepth) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -2,7 +2,7 @@
 // screen at the picture's place, in its own colours, scaled to the destination size.
 #include "surface_fixture.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // Styles with a screen of 32-bit pixels, and how far their colours may stray from the RGB
@@ -108,4 +108,4 @@ TEST(Stretching, ScaledStylesFillTheDestinationSize) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

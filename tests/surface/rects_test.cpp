@@ -4,7 +4,7 @@
 
 #include "surface_fixture.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 JovRect OnScreen(const QuorDirtyRect& r) { return {kClientX + r.x, kClientY + r.y, r.width, r.height}; }
@@ -185,4 +185,4 @@ TEST(DisplayModes, MissingModeLeavesTheScreen) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

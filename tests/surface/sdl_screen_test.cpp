@@ -26,7 +26,7 @@ struct IgnoreSystemLeaks {
   ~IgnoreSystemLeaks() { if (__lsan_enable) __lsan_enable(); }
 };
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // An Xvfb server of our own for the test's duration, when there is no display yet.
@@ -98,4 +98,4 @@ TEST(SdlScreen, FramesReachTheWindow) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test

@@ -14,7 +14,7 @@
 #include "quor_stats.h"
 #include "quor_surface.h"
 
-namespace quortest {
+namespace quor::test {
 
 inline constexpr int32_t kClientX = 40, kClientY = 30;
 
@@ -80,4 +80,4 @@ inline void PresentFrame(QuorSurface* s, QuorMovie* m) {
   QuorSurfaceBlitRects(s, m->rects, QuorChangedRects(m, s->format));
 }
 
-}  // namespace quortest
+}  // namespace quor::test

@@ -25,7 +25,7 @@ class Quordec : public ::testing::Test {
     fs::create_directories(dir_);
     movie_ = (dir_ / "demo.qor").string();
     image_ = quor::art::DemoMovie();
-    ASSERT_TRUE(quortest::WriteFile(movie_, image_));
+    ASSERT_TRUE(quor::test::WriteFile(movie_, image_));
   }
   void TearDown() override { fs::remove_all(dir_); }
   int Run(const std::string& args) {
@@ -66,11 +66,11 @@ TEST_F(Quordec, WavHoldsEveryPacketsDecodedSize) {
     const auto wav = ReadFile(dir_ / name);
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(quortest::GetWord(wav, 24), 22050u);
+    EXPECT_EQ(quor::test::GetWord(wav, 24), 22050u);
     EXPECT_EQ(wav[22], 1) << "mono";
     EXPECT_EQ(wav[34], 16) << "16-bit";
     const uint64_t expected = DecodedBytes(first, last);
-    EXPECT_EQ(quortest::GetWord(wav, 40), expected);
+    EXPECT_EQ(quor::test::GetWord(wav, 40), expected);
     EXPECT_EQ(wav.size(), 44 + expected);
     int peak = 0;
     for (size_t i = 44; i + 1 < wav.size(); i += 2) peak = std::max(peak, std::abs(int(int16_t(wav[i] | wav[i + 1] << 8))));
@@ -116,9 +116,9 @@ TEST_F(Quordec, PngFramesAreTheConvertedPictures) {
 // temporary name, and a file already at the destination stays as it was.
 TEST_F(Quordec, AFailedRunLeavesNoHalfWrittenOutput) {
   std::vector<uint8_t> cut(image_.begin(), image_.begin() + image_.size() * 2 / 3);
-  ASSERT_TRUE(quortest::WriteFile(movie_, cut));
+  ASSERT_TRUE(quor::test::WriteFile(movie_, cut));
   const std::vector<uint8_t> before{'o', 'l', 'd'};
-  ASSERT_TRUE(quortest::WriteFile((dir_ / "kept.y4m").string(), before));
+  ASSERT_TRUE(quor::test::WriteFile((dir_ / "kept.y4m").string(), before));
   EXPECT_NE(Run("-o " + (dir_ / "kept.y4m").string() + " --wav 0 " + (dir_ / "new.wav").string()), 0);
   EXPECT_NE(Errors().find("could not be read"), std::string::npos) << Errors();
   EXPECT_EQ(ReadFile(dir_ / "kept.y4m"), before);

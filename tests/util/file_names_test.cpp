@@ -11,8 +11,8 @@
 
 namespace {
 
-using utiltest::ScratchDir;
-using utiltest::TextBuffer;
+using quor::test::ScratchDir;
+using quor::test::TextBuffer;
 
 TEST(HasExtension, LastDotOfTheLastElement) {
   const struct {
@@ -124,7 +124,7 @@ TEST(GetTempName, NumberGroupsUnderThePrefix) {
       {"", "abcdefgh", 0xFFFFFFFFu, "abcdefgh.AAA"},
   };
   for (const auto& c : cases) {
-    TextBuffer name = utiltest::OutputBuffer();
+    TextBuffer name = quor::test::OutputBuffer();
     EXPECT_EQ(GetTempName(name.get(), c.directory, c.prefix, c.number), name.get());
     EXPECT_EQ(name.str(), c.name);
   }
@@ -133,7 +133,7 @@ TEST(GetTempName, NumberGroupsUnderThePrefix) {
   GetTempName(same.get(), same.get(), "T", 0);
   EXPECT_EQ(same.str(), "/var/TAAAAAAA.AAA");
   const std::string longDir(300, 'd');
-  TextBuffer cut = utiltest::OutputBuffer();
+  TextBuffer cut = quor::test::OutputBuffer();
   GetTempName(cut.get(), longDir.c_str(), "T", 0);
   EXPECT_EQ(cut.str(), longDir.substr(0, JOV_TEXT_SIZE - 1));
 }

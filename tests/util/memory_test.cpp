@@ -32,9 +32,9 @@ class JovMalloc : public testing::Test {
  protected:
   void SetUp() override {
     g_messages.clear();
-    jovutil::SetMessageSink(Catch);
+    jov::util::SetMessageSink(Catch);
   }
-  void TearDown() override { jovutil::SetMessageSink(nullptr); }
+  void TearDown() override { jov::util::SetMessageSink(nullptr); }
 };
 
 TEST_F(JovMalloc, AlignedBlocksWithTheirOffsetJustBefore) {

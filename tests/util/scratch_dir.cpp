@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace utiltest {
+namespace quor::test {
 
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "jovutil-XXXXXX").string();
@@ -24,4 +24,4 @@ ScratchDir::~ScratchDir() {
 
 void ScratchDir::Touch(const std::string& name) const { std::ofstream(path_ + "/" + name).put('x'); }
 
-}  // namespace utiltest
+}  // namespace quor::test

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace utiltest {
+namespace quor::test {
 
 class ScratchDir {
  public:
@@ -22,4 +22,4 @@ class ScratchDir {
   std::string path_;
 };
 
-}  // namespace utiltest
+}  // namespace quor::test

@@ -12,13 +12,13 @@
 
 namespace {
 
-using utiltest::OutputBuffer;
-using utiltest::TextBuffer;
+using quor::test::OutputBuffer;
+using quor::test::TextBuffer;
 
 // The switches fuzz target reads a letter byte, then the command text.
 void Seed(const std::string& name, char letter, const std::string& cmd) {
   const std::string input = letter + cmd;
-  quortest::WriteSeed("switches", name, std::vector<uint8_t>(input.begin(), input.end()));
+  quor::test::WriteSeed("switches", name, std::vector<uint8_t>(input.begin(), input.end()));
 }
 
 struct BareCase {
@@ -227,7 +227,7 @@ TEST(SwitchRule, WhatIsAFileName) {
 }
 
 TEST(SwitchRule, ExistingFilesAreFileNames) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   dir.Touch("-L2");
   dir.Touch("-x y.qor");
   TextBuffer cmd("-L2 -L3");

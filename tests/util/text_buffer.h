@@ -8,7 +8,7 @@
 
 #include "jov_strings.h"
 
-namespace utiltest {
+namespace quor::test {
 
 class TextBuffer {
  public:
@@ -25,4 +25,4 @@ class TextBuffer {
 
 inline TextBuffer OutputBuffer() { return TextBuffer("", JOV_TEXT_SIZE); }
 
-}  // namespace utiltest
+}  // namespace quor::test

@@ -9,8 +9,8 @@
 
 namespace {
 
-using utiltest::OutputBuffer;
-using utiltest::TextBuffer;
+using quor::test::OutputBuffer;
+using quor::test::TextBuffer;
 
 struct Edit {
   const char* in;

@@ -8,9 +8,9 @@
 
 namespace {
 
-using namespace quortest;
-using videotest::PlaneBuffers;
-using videotest::PlaneOf;
+using namespace quor::test;
+using quor::test::PlaneBuffers;
+using quor::test::PlaneOf;
 using Image = std::array<uint8_t, 64>;
 
 std::array<int16_t, 64> SomeCoefficients() {

@@ -10,9 +10,9 @@
 
 namespace {
 
-using namespace quortest;
-using videotest::PlaneBuffers;
-using videotest::PlaneOf;
+using namespace quor::test;
+using quor::test::PlaneBuffers;
+using quor::test::PlaneOf;
 
 constexpr uint32_t kOlder = QUOR_OPEN_OLDER_VIDEO;
 
@@ -48,7 +48,7 @@ TEST(VideoPlane, ChunkLayoutsAndMapFormsDecodeAlike) {
     const auto data = WritePlane(spec);
     EXPECT_EQ(p.Decode(data), data.size());
     if (layout == 0) reference = p.plane;
-    videotest::WriteVideoSeed("mixed_layout_" + std::to_string(layout), 64, 48, videotest::kSeedPlane, data);
+    quor::test::WriteVideoSeed("mixed_layout_" + std::to_string(layout), 64, 48, quor::test::kSeedPlane, data);
     EXPECT_EQ(p.plane, reference);
   }
 }
@@ -112,7 +112,7 @@ struct MovieBuffers {
   }
   uint32_t width, height, chromaWidth, chromaHeight, lumaStride, lumaRows;
   std::vector<uint8_t> pictures[2], alpha[2], map;
-  videotest::StreamStore streams;
+  quor::test::StreamStore streams;
   int front = 0;
 };
 
@@ -154,7 +154,7 @@ TEST(VideoFrame, LayoutsWithAlphaGrayscaleAndOlderStreams) {
     m.Decode(video, flags, c.alphaInFile ? QUOR_VIDEO_ALPHA : 0);
     const uint8_t mode = uint8_t((c.older ? 1 : 0) | (c.alphaInFile ? 2 : 0) | (c.alphaAsked ? 4 : 0) |
                                  (c.grayscale ? 8 : 0));
-    videotest::WriteVideoSeed("layout_" + std::to_string(mode), 35, 27, mode, video);
+    quor::test::WriteVideoSeed("layout_" + std::to_string(mode), 35, 27, mode, video);
     for (unsigned y = 0; y < 32; ++y)
       for (unsigned x = 0; x < 40; ++x) ASSERT_EQ(m.Plane(0)[y * 48 + x], 10 + (y / 8) * 8 + x / 8);
     for (unsigned n = 1; n <= 2; ++n)

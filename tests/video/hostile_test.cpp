@@ -8,9 +8,9 @@
 
 namespace {
 
-using namespace quortest;
-using videotest::PlaneBuffers;
-using videotest::PlaneOf;
+using namespace quor::test;
+using quor::test::PlaneBuffers;
+using quor::test::PlaneOf;
 
 // A plane header of identity maps (table 0: symbols are plain 4-bit values).
 void IdentityHeader(BitWriter& w) {
@@ -35,7 +35,7 @@ TEST(VideoHostile, ChunkCountsAboveCapacityAndRunsPastTheCountAreCut) {
   p.Decode(data);
   EXPECT_EQ(p.At(0, 0), 0x42);
   EXPECT_EQ(p.At(15, 15), 0x42);
-  videotest::WriteVideoSeed("count_above_capacity", 16, 16, videotest::kSeedPlane, data);
+  quor::test::WriteVideoSeed("count_above_capacity", 16, 16, quor::test::kSeedPlane, data);
 }
 
 TEST(VideoHostile, DryStreamsYieldZeros) {
@@ -65,7 +65,7 @@ TEST(VideoHostile, MotionVectorsAreClampedIntoThePreviousPlane) {
   EXPECT_EQ(p.Block(0, 0), p.Block(p.previous, 0, 0));
   EXPECT_EQ(p.Block(8, 0), p.Block(p.previous, 8, 3));
   EXPECT_EQ(p.Block(0, 8), p.Block(p.previous, 0, 8));
-  videotest::WriteVideoSeed("clamped_vectors", 16, 16, videotest::kSeedPlane, data);
+  quor::test::WriteVideoSeed("clamped_vectors", 16, 16, quor::test::kSeedPlane, data);
 }
 
 TEST(VideoHostile, ScaledBlocksPastTheEdgeStopThePlane) {
@@ -94,7 +94,7 @@ TEST(VideoHostile, ScaledBlocksPastTheEdgeStopThePlane) {
     std::fill(p.plane.begin(), p.plane.end(), 0xEE);
     const auto data = WritePlane(PlaneOf(24, 24, cases[n].rows));
     p.Decode(data);
-    videotest::WriteVideoSeed("scaled_edge_" + std::to_string(n), 24, 24, videotest::kSeedPlane, data);
+    quor::test::WriteVideoSeed("scaled_edge_" + std::to_string(n), 24, 24, quor::test::kSeedPlane, data);
     unsigned index = 0;
     for (unsigned by = 0; by < 3; ++by)
       for (unsigned bx = 0; bx < 3; ++bx, ++index) {
@@ -125,12 +125,12 @@ TEST(VideoHostile, RunsPastPosition63AreCutAtTheBlockEnd) {
   p.Decode(data);
   EXPECT_EQ(p.At(7, 7), 5);  // scan table 5 ends with positions 62, 63 in the last segment
   EXPECT_EQ(p.At(8, 0), 9);  // the next block's colour is still where it belongs
-  videotest::WriteVideoSeed("run_past_63", 16, 8, videotest::kSeedPlane, data);
+  quor::test::WriteVideoSeed("run_past_63", 16, 8, quor::test::kSeedPlane, data);
 }
 
 TEST(VideoHostile, FramesCutShortOrWithWrongSizeWordsStayInside) {
   const uint32_t w = 35, h = 27, stride = 48, rows = 32;
-  videotest::StreamStore streams(stride);
+  quor::test::StreamStore streams(stride);
   std::vector<uint8_t> back(stride * rows * 3 / 2), front(back.size(), 5), alpha(stride * rows);
   std::vector<uint8_t> map(stride / 16 * (rows / 16) + 1);
   std::mt19937 rng(1);

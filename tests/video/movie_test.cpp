@@ -8,11 +8,11 @@
 
 namespace {
 
-using namespace quortest;
+using namespace quor::test;
 
 std::vector<uint8_t> Filled(uint32_t width, uint32_t height, uint8_t colour, bool older = false) {
   std::vector<std::vector<BlockSpec>> rows(height / 8, std::vector<BlockSpec>(width / 8, FillBlock(colour)));
-  PlaneSpec spec = videotest::PlaneOf(width, height, rows);
+  PlaneSpec spec = quor::test::PlaneOf(width, height, rows);
   spec.older = older;
   return WritePlane(spec);
 }
@@ -21,7 +21,7 @@ std::vector<uint8_t> Shifted(uint32_t width, uint32_t height) {
   std::vector<std::vector<BlockSpec>> rows(height / 8, std::vector<BlockSpec>(width / 8, SkipBlock()));
   rows[0][0] = MotionBlock(0, 0);
   rows[0][1] = FillBlock(33);
-  return WritePlane(videotest::PlaneOf(width, height, rows));
+  return WritePlane(quor::test::PlaneOf(width, height, rows));
 }
 
 TEST(VideoMovie, VersionIWithAlphaDecodesThroughTheLibrary) {

@@ -12,7 +12,7 @@
 #include "quor_video.h"
 #include "seeds.h"
 
-namespace videotest {
+namespace quor::test {
 
 // The nine value-stream buffers sized for a luma stride, zeroed like the library's allocations.
 struct StreamStore {
@@ -58,18 +58,18 @@ struct PlaneBuffers {
   StreamStore streams;
 };
 
-inline quortest::PlaneSpec PlaneOf(uint32_t width, uint32_t height,
-                                   std::vector<std::vector<quortest::BlockSpec>> rows) {
-  quortest::PlaneSpec p;
+inline quor::test::PlaneSpec PlaneOf(uint32_t width, uint32_t height,
+                                   std::vector<std::vector<quor::test::BlockSpec>> rows) {
+  quor::test::PlaneSpec p;
   p.width = width;
   p.height = height;
   p.rows = std::move(rows);
   return p;
 }
 
-}  // namespace videotest
+}  // namespace quor::test
 
-namespace videotest {
+namespace quor::test {
 
 // Hands a crafted plane (luma geometry of width x height) or frame to the fuzz target's corpus
 // in its input layout: width byte, height byte, mode byte, data.
@@ -80,8 +80,8 @@ inline void WriteVideoSeed(const std::string& name, uint32_t width, uint32_t hei
   seed[1] = uint8_t(height - 1);
   seed[2] = mode;
   if (!data.empty()) std::memcpy(seed.data() + 3, data.data(), data.size());
-  quortest::WriteSeed("video", name, seed);
+  quor::test::WriteSeed("video", name, seed);
 }
 constexpr uint8_t kSeedPlane = 16;
 
-}  // namespace videotest
+}  // namespace quor::test

@@ -14,7 +14,7 @@
 
 namespace {
 
-using quortest::BitWriter;
+using quor::test::BitWriter;
 
 QuorBitReader ReaderOver(const std::vector<uint8_t>& bytes) {
   QuorBitReader r;
@@ -30,40 +30,40 @@ void PutMarker(BitWriter& w) { w.Put(kMarker, 12); }
 TEST(VideoBitReader, TakesBitsLowFirstAndCountsWordsOnlyWhenConsumed) {
   const std::vector<uint8_t> bytes = {0x01, 0x00, 0x00, 0x80, 0xF0, 0x0F};  // a word and a half
   QuorBitReader r = ReaderOver(bytes);
-  EXPECT_EQ(quorvideo::GetBit(r), 1u);
-  EXPECT_EQ(quorvideo::GetBits(r, 30), 0u);
-  EXPECT_EQ(quorvideo::GetBit(r), 1u);
+  EXPECT_EQ(quor::video::GetBit(r), 1u);
+  EXPECT_EQ(quor::video::GetBits(r, 30), 0u);
+  EXPECT_EQ(quor::video::GetBit(r), 1u);
   EXPECT_EQ(QuorBitReaderWordEnd(&r), 4u);
-  EXPECT_EQ(quorvideo::Peek(r, 8), 0xF0u);  // a peek loads nothing
+  EXPECT_EQ(quor::video::Peek(r, 8), 0xF0u);  // a peek loads nothing
   EXPECT_EQ(QuorBitReaderWordEnd(&r), 4u);
-  EXPECT_EQ(quorvideo::GetBits(r, 12), 0xFF0u);
+  EXPECT_EQ(quor::video::GetBits(r, 12), 0xFF0u);
   EXPECT_EQ(QuorBitReaderWordEnd(&r), 8u);
-  EXPECT_EQ(quorvideo::GetBits(r, 20), 0u);  // past the data: zeros
-  EXPECT_EQ(quorvideo::GetBits(r, 32), 0u);
+  EXPECT_EQ(quor::video::GetBits(r, 20), 0u);  // past the data: zeros
+  EXPECT_EQ(quor::video::GetBits(r, 32), 0u);
   EXPECT_EQ(QuorBitReaderWordEnd(&r), 12u);
-  EXPECT_EQ(quorvideo::GetSigned(r, 4), 0);
+  EXPECT_EQ(quor::video::GetSigned(r, 4), 0);
 }
 
 TEST(VideoSymbolMap, EveryFormDecodesToItsPermutation) {
-  std::vector<quortest::SymbolMapSpec> maps = {
-      quortest::IdentityMap(),
-      quortest::ListMap(3, {7}),
-      quortest::ListMap(15, {15, 0, 14, 1, 13, 2, 12, 3}),
-      quortest::MergeMap(1, {1, 0, 3, 2, 4, 5, 7, 6, 9, 8, 10, 11, 13, 12, 15, 14}, 0),
-      quortest::MergeMap(6, {2, 0, 3, 1, 7, 6, 5, 4, 8, 9, 10, 11, 12, 15, 13, 14}, 1),
-      quortest::MergeMap(9, {7, 0, 5, 2, 3, 6, 1, 4, 15, 8, 14, 9, 13, 10, 12, 11}, 2),
-      quortest::MergeMap(14, {15, 0, 14, 1, 13, 2, 12, 3, 11, 4, 10, 5, 9, 6, 8, 7}, 3),
+  std::vector<quor::test::SymbolMapSpec> maps = {
+      quor::test::IdentityMap(),
+      quor::test::ListMap(3, {7}),
+      quor::test::ListMap(15, {15, 0, 14, 1, 13, 2, 12, 3}),
+      quor::test::MergeMap(1, {1, 0, 3, 2, 4, 5, 7, 6, 9, 8, 10, 11, 13, 12, 15, 14}, 0),
+      quor::test::MergeMap(6, {2, 0, 3, 1, 7, 6, 5, 4, 8, 9, 10, 11, 12, 15, 13, 14}, 1),
+      quor::test::MergeMap(9, {7, 0, 5, 2, 3, 6, 1, 4, 15, 8, 14, 9, 13, 10, 12, 11}, 2),
+      quor::test::MergeMap(14, {15, 0, 14, 1, 13, 2, 12, 3, 11, 4, 10, 5, 9, 6, 8, 7}, 3),
   };
   for (size_t m = 0; m < maps.size(); ++m) {
     BitWriter w;
-    quortest::WriteSymbolMap(w, maps[m]);
+    quor::test::WriteSymbolMap(w, maps[m]);
     PutMarker(w);
     const std::vector<uint8_t> bytes = w.Words();
     QuorBitReader r = ReaderOver(bytes);
-    const quorvideo::SymbolMap map = quorvideo::ReadSymbolMap(r);
+    const quor::video::SymbolMap map = quor::video::ReadSymbolMap(r);
     EXPECT_EQ(map.table, maps[m].table) << "map " << m;
     EXPECT_TRUE(std::equal(map.symbol, map.symbol + 16, maps[m].symbol.begin())) << "map " << m;
-    EXPECT_EQ(quorvideo::GetBits(r, 12), kMarker) << "map " << m;
+    EXPECT_EQ(quor::video::GetBits(r, 12), kMarker) << "map " << m;
   }
 }
 
@@ -79,18 +79,18 @@ TEST(VideoSymbolMap, MergeReadsOneBitPerChoiceAndAppendsTheRest) {
   PutMarker(w);
   const std::vector<uint8_t> bytes = w.Words();
   QuorBitReader r = ReaderOver(bytes);
-  const quorvideo::SymbolMap map = quorvideo::ReadSymbolMap(r);
+  const quor::video::SymbolMap map = quor::video::ReadSymbolMap(r);
   const uint8_t expected[16] = {2, 1, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   EXPECT_TRUE(std::equal(expected, expected + 16, map.symbol));
-  EXPECT_EQ(quorvideo::GetBits(r, 12), kMarker);
+  EXPECT_EQ(quor::video::GetBits(r, 12), kMarker);
   // Symbols decode through the table and the map.
   BitWriter s;
-  quortest::SymbolMapSpec spec = quortest::MergeMap(5, {2, 1, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 1);
-  for (unsigned v = 0; v < 16; ++v) quortest::PutSymbol(s, spec, v);
+  quor::test::SymbolMapSpec spec = quor::test::MergeMap(5, {2, 1, 3, 0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 1);
+  for (unsigned v = 0; v < 16; ++v) quor::test::PutSymbol(s, spec, v);
   const std::vector<uint8_t> symbols = s.Words();
   QuorBitReader sr = ReaderOver(symbols);
-  const quorvideo::SymbolCode code = quorvideo::MakeSymbolCode(map);
-  for (unsigned v = 0; v < 16; ++v) EXPECT_EQ(quorvideo::DecodeSymbol(sr, code), v);
+  const quor::video::SymbolCode code = quor::video::MakeSymbolCode(map);
+  for (unsigned v = 0; v < 16; ++v) EXPECT_EQ(quor::video::DecodeSymbol(sr, code), v);
 }
 
 std::array<int16_t, 64> Decode(const std::vector<uint8_t>& bytes, QuorBitReader& r) {
@@ -113,7 +113,7 @@ TEST(VideoCoefficients, HandTracedPasses) {
     QuorBitReader r = ReaderOver(bytes);
     const auto c = Decode(bytes, r);
     for (unsigned i = 1; i < 64; ++i) EXPECT_EQ(c[i], i == 8 ? -1 : 0) << i;
-    EXPECT_EQ(quorvideo::GetBits(r, 12), kMarker);
+    EXPECT_EQ(quor::video::GetBits(r, 12), kMarker);
   }
   {  // b = 1, the quad 4..7 decoded: 4 = +1, 5 and 6 prepended in the last pass stay 0, 7 = -1.
     BitWriter w;
@@ -125,7 +125,7 @@ TEST(VideoCoefficients, HandTracedPasses) {
     QuorBitReader r = ReaderOver(bytes);
     const auto c = Decode(bytes, r);
     for (unsigned i = 1; i < 64; ++i) EXPECT_EQ(c[i], i == 2 ? 1 : i == 11 ? -1 : 0) << i;
-    EXPECT_EQ(quorvideo::GetBits(r, 12), kMarker);
+    EXPECT_EQ(quor::video::GetBits(r, 12), kMarker);
   }
   {  // b = 0: four bits, nothing else.
     BitWriter w;
@@ -135,7 +135,7 @@ TEST(VideoCoefficients, HandTracedPasses) {
     QuorBitReader r = ReaderOver(bytes);
     const auto c = Decode(bytes, r);
     for (unsigned i = 1; i < 64; ++i) EXPECT_EQ(c[i], 0);
-    EXPECT_EQ(quorvideo::GetBits(r, 12), kMarker);
+    EXPECT_EQ(quor::video::GetBits(r, 12), kMarker);
   }
 }
 
@@ -151,13 +151,13 @@ TEST(VideoCoefficients, RandomBlocksRoundTrip) {
       block[i] = int16_t(rng() & 1 ? -magnitude : magnitude);
     }
     BitWriter w;
-    quortest::PutCoefficients(w, block);
+    quor::test::PutCoefficients(w, block);
     PutMarker(w);
     const auto bytes = w.Words();
     QuorBitReader r = ReaderOver(bytes);
     const auto c = Decode(bytes, r);
     ASSERT_EQ(c, block) << "trial " << trial;
-    ASSERT_EQ(quorvideo::GetBits(r, 12), kMarker) << "trial " << trial;
+    ASSERT_EQ(quor::video::GetBits(r, 12), kMarker) << "trial " << trial;
   }
 }
 
@@ -169,7 +169,7 @@ std::array<int8_t, 64> DecodeResidue(const BitWriter& w, uint32_t limit, bool ma
   std::array<int8_t, 64> out;
   QuorDecodeResidue(out.data(), &r, limit);
   if (marker) {
-    EXPECT_EQ(quorvideo::GetBits(r, 12), kMarker);
+    EXPECT_EQ(quor::video::GetBits(r, 12), kMarker);
   }
   return out;
 }
@@ -215,7 +215,7 @@ TEST(VideoResidue, RandomBlocksRoundTripUnderEveryLimit) {
     }
     const unsigned limit = trial % 3 == 0 ? 127 : rng() % 24;
     BitWriter w;
-    const auto expected = quortest::PutResidue(w, block, top, limit);
+    const auto expected = quor::test::PutResidue(w, block, top, limit);
     if (limit == 127) {
       EXPECT_EQ(expected, block);
     }
@@ -259,8 +259,8 @@ TEST(VideoIdct, AllFormsMatchThePlainReference) {
     c[0] = int16_t(rng() % 2048);
     const int count = trial % 12;
     for (int k = 0; k < count; ++k) c[1 + rng() % 63] = int16_t(int(rng() % 129) - 64);
-    const auto intra = ReferenceIdct(c, quorvideo::kIntraQuant[q]);
-    const auto inter = ReferenceIdct(c, quorvideo::kInterQuant[q]);
+    const auto intra = ReferenceIdct(c, quor::video::kIntraQuant[q]);
+    const auto inter = ReferenceIdct(c, quor::video::kInterQuant[q]);
     uint8_t plane[16 * 20];
     QuorIdctPut(plane, 20, c.data(), q);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(plane[(i / 8) * 20 + i % 8], intra[i]) << trial << " " << i;
@@ -301,7 +301,7 @@ TEST(VideoResidueAdd, AddsModulo256AtScanPositions) {
   residue[9] = -3;
   residue[63] = 1;
   BitWriter w;
-  quortest::PutResidue(w, residue, 6, 127);
+  quor::test::PutResidue(w, residue, 6, 127);
   const auto bytes = w.Words();
   QuorBitReader r = ReaderOver(bytes);
   uint8_t prediction[64];

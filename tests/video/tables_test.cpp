@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace quorvideo;
+using namespace quor::video;
 
 TEST(VideoTables, QuantisationFollowsFormulaAndExceptions) {
   const double s[16] = {1, 4.0 / 3, 5.0 / 3, 2, 8.0 / 3, 3.5, 4, 5, 6, 8, 12, 17, 22, 28, 34, 44};
@@ -61,12 +61,12 @@ TEST(VideoTables, CodeLookupMatchesTheCodeListing) {
   for (unsigned t = 0; t < 16; ++t) {
     unsigned longest = 0;
     for (unsigned i = 0; i < 16; ++i)
-      longest = std::max(longest, unsigned(std::string(quortest::CodeText(t, i)).size()));
+      longest = std::max(longest, unsigned(std::string(quor::test::CodeText(t, i)).size()));
     ASSERT_EQ(kCodeLongest[t], longest) << "table " << t;
     ASSERT_EQ(kCodeOffset[t], offset) << "table " << t;
     std::vector<int> expected(1u << longest, -1);
     for (unsigned i = 0; i < 16; ++i) {
-      const std::string code = quortest::CodeText(t, i);
+      const std::string code = quor::test::CodeText(t, i);
       unsigned value = 0;
       for (size_t k = 0; k < code.size(); ++k) value |= unsigned(code[k] == '1') << k;
       for (unsigned rest = 0; rest < (1u << (longest - code.size())); ++rest) {

@@ -18,7 +18,7 @@ void* jovmalloc(size_t bytes) {
   unsigned char* raw = nullptr;
   if (bytes <= SIZE_MAX - kAlignment) raw = static_cast<unsigned char*>(std::malloc(bytes + kAlignment));
   if (!raw) {
-    jovutil::ShowErrorMessage("Error: ran out of memory!", "Memory Error");
+    jov::util::ShowErrorMessage("Error: ran out of memory!", "Memory Error");
     return nullptr;
   }
   const std::size_t offset = kAlignment - reinterpret_cast<uintptr_t>(raw) % kAlignment;

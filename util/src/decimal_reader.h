@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace jovutil {
+namespace jov::util {
 
 uint32_t ReadSignedDecimal(const char* text, const char** end = nullptr);
 
-}  // namespace jovutil
+}  // namespace jov::util

@@ -5,7 +5,7 @@
 #include "jov_strings.h"
 #include "text_chars.h"
 
-namespace jovutil {
+namespace jov::util {
 
 uint32_t ReadSignedDecimal(const char* text, const char** end) {
   const char* p = text;
@@ -19,7 +19,7 @@ uint32_t ReadSignedDecimal(const char* text, const char** end) {
   return negative ? 0u - value : value;
 }
 
-}  // namespace jovutil
+}  // namespace jov::util
 
 extern "C" {
 
@@ -40,7 +40,7 @@ char* u32toa(char* text, uint32_t value) {
   return out;
 }
 
-uint32_t atou32(const char* text) { return text ? jovutil::ReadSignedDecimal(text) : 0; }
+uint32_t atou32(const char* text) { return text ? jov::util::ReadSignedDecimal(text) : 0; }
 
 void CommaNum(char* text, uint32_t value) {
   if (!text) return;

@@ -15,55 +15,55 @@ char* HasExtension(const char* path) {
   for (std::size_t i = std::strlen(path); i > 0; --i) {
     const char c = path[i - 1];
     if (c == '.') return const_cast<char*>(path + i - 1);
-    if (c == ':' || jovutil::IsDirSeparator(c)) return nullptr;
+    if (c == ':' || jov::util::IsDirSeparator(c)) return nullptr;
   }
   return nullptr;
 }
 
 void ExpandFileName(char* path) {
   if (!path) return;
-  if (const auto full = jovutil::FullPath(path)) jovutil::CopyBounded(path, *full);
+  if (const auto full = jov::util::FullPath(path)) jov::util::CopyBounded(path, *full);
 }
 
 char GetDrive(char* path) {
   if (!path) return '\0';
   ExpandFileName(path);
-  return jovutil::ToUpperAscii(path[0]);
+  return jov::util::ToUpperAscii(path[0]);
 }
 
 int IsDirectory(char* path, int stay) {
   if (!path) return 0;
   Trim(path);
-  if (const auto full = jovutil::FullPath(path)) {
-    jovutil::CopyBounded(path, jovutil::WithoutTrailingSeparator(*full));
+  if (const auto full = jov::util::FullPath(path)) {
+    jov::util::CopyBounded(path, jov::util::WithoutTrailingSeparator(*full));
   }
   const std::string name(path);
-  if (!jovutil::CanEnterDirectory(name)) return 0;
-  return stay ? jovutil::EnterDirectory(name) : 1;
+  if (!jov::util::CanEnterDirectory(name)) return 0;
+  return stay ? jov::util::EnterDirectory(name) : 1;
 }
 
 void GetFilePieces(char* path, uint8_t keepDrive, uint8_t keepDirectory, uint8_t keepName,
                    uint8_t keepExtension) {
   if (!path) return;
   const char* first = path;
-  while (jovutil::IsBlank(*first)) ++first;
+  while (jov::util::IsBlank(*first)) ++first;
   if (!*first) return;  // a blank path is left as it is
   Trim(path);
-  std::string full = jovutil::FullPath(path).value_or(std::string(path));
-  const std::string directory = jovutil::WithoutTrailingSeparator(full);
-  if (jovutil::CanEnterDirectory(directory)) {
+  std::string full = jov::util::FullPath(path).value_or(std::string(path));
+  const std::string directory = jov::util::WithoutTrailingSeparator(full);
+  if (jov::util::CanEnterDirectory(directory)) {
     full = directory;
-    if (!jovutil::IsDirSeparator(full.back())) full += jovutil::kDirSeparator;
+    if (!jov::util::IsDirSeparator(full.back())) full += jov::util::kDirSeparator;
     full += "*.*";
     keepName = keepExtension = 0;
   }
-  const jovutil::PathPieces pieces = jovutil::SplitPath(full);
+  const jov::util::PathPieces pieces = jov::util::SplitPath(full);
   std::string result;
   if (keepDrive) result += pieces.drive;
   if (keepDirectory) result += pieces.directory;
   if (keepName) result += pieces.name;
   if (keepExtension) result += pieces.extension;
-  jovutil::CopyBounded(path, result);
+  jov::util::CopyBounded(path, result);
 }
 
 }  // extern "C"

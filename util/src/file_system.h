@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace jovutil {
+namespace jov::util {
 
 // True when something (file, directory, ...) exists under this name.
 bool PathExists(const std::string& path);
@@ -15,4 +15,4 @@ bool EnterDirectory(const std::string& path);
 // The process's current directory, without a trailing separator unless it is a root.
 std::optional<std::string> CurrentDirectory();
 
-}  // namespace jovutil
+}  // namespace jov::util

@@ -31,10 +31,10 @@ void Reduce(Ratio& r) {
 // wrap modulo 2^32.
 Ratio ReadDecimal(const char*& p) {
   Ratio r;
-  while (jovutil::IsDigit(*p)) r.numerator = r.numerator * 10u + static_cast<uint32_t>(*p++ - '0');
+  while (jov::util::IsDigit(*p)) r.numerator = r.numerator * 10u + static_cast<uint32_t>(*p++ - '0');
   if (*p == '.') {
     ++p;
-    while (jovutil::IsDigit(*p)) {
+    while (jov::util::IsDigit(*p)) {
       r.numerator = r.numerator * 10u + static_cast<uint32_t>(*p++ - '0');
       r.denominator *= 10u;
     }
@@ -58,11 +58,11 @@ void GCDNums(int32_t* numerator, int32_t* denominator) {
 const char* atofr(const char* text, int32_t* numerator, int32_t* denominator) {
   Ratio value;
   const char* p = text;
-  if (p && (jovutil::IsDigit(*p) || *p == '.' || *p == '-')) {
+  if (p && (jov::util::IsDigit(*p) || *p == '.' || *p == '-')) {
     const bool negative = *p == '-';
     if (negative) ++p;
     value = ReadDecimal(p);
-    if (p[0] == ';' && jovutil::IsDigit(p[1])) {
+    if (p[0] == ';' && jov::util::IsDigit(p[1])) {
       ++p;
       const Ratio divisor = ReadDecimal(p);
       value = {value.numerator * divisor.denominator, value.denominator * divisor.numerator};

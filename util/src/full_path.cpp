@@ -7,7 +7,7 @@
 #include "jov_strings.h"
 #include "path_separators.h"
 
-namespace jovutil {
+namespace jov::util {
 
 std::optional<std::string> FullPath(std::string_view path) {
   std::string text(path);
@@ -76,4 +76,4 @@ std::string WithoutTrailingSeparator(std::string path) {
   return path;
 }
 
-}  // namespace jovutil
+}  // namespace jov::util

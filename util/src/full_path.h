@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace jovutil {
+namespace jov::util {
 
 // The absolute form of `path` against the current directory: separators written as the
 // platform's own, "." and ".." resolved, repeated separators merged, a trailing separator kept.
@@ -25,4 +25,4 @@ PathPieces SplitPath(std::string_view path);
 // `path` without trailing separators, a root keeping its own.
 std::string WithoutTrailingSeparator(std::string path);
 
-}  // namespace jovutil
+}  // namespace jov::util

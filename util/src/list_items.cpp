@@ -7,7 +7,7 @@
 
 namespace {
 
-using jovutil::IsBlank;
+using jov::util::IsBlank;
 
 // The plain form: the run of non-blank characters, then the blanks after it and one ','
 // behind those blanks. A ',' that ends the run itself is that separator, not part of the name.
@@ -23,8 +23,8 @@ void TakePlainItem(char* item, char* list) {
     if (list[cut] == ',') ++cut;
   }
   std::string taken(list, itemLength);
-  jovutil::EraseChars(list, 0, cut);
-  jovutil::CopyBounded(item, taken);
+  jov::util::EraseChars(list, 0, cut);
+  jov::util::CopyBounded(item, taken);
   Trim(item);
 }
 
@@ -51,10 +51,10 @@ void GetAndRemoveFirstQuoted(char* item, char* list) {
     if (closing) {
       const std::size_t close = static_cast<std::size_t>(closing - list);
       std::string taken(list + 1, close - 1);
-      jovutil::EraseChars(list, 0, close + 1);
-      jovutil::CopyBounded(item, taken);
+      jov::util::EraseChars(list, 0, close + 1);
+      jov::util::CopyBounded(item, taken);
     } else {
-      jovutil::CopyBounded(item, list);
+      jov::util::CopyBounded(item, list);
       list[0] = '\0';
     }
     Trim(item);

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace jovutil {
+namespace jov::util {
 
 void ShowPlatformErrorMessage(const char* text, const char* caption);
 
@@ -21,4 +21,4 @@ void ShowErrorMessage(const char* text, const char* caption) {
   }
 }
 
-}  // namespace jovutil
+}  // namespace jov::util

@@ -2,7 +2,7 @@
 // catch them instead.
 #pragma once
 
-namespace jovutil {
+namespace jov::util {
 
 void ShowErrorMessage(const char* text, const char* caption);
 
@@ -10,4 +10,4 @@ using MessageSink = void (*)(const char* text, const char* caption);
 // Sends every later message to `sink` (null: back to the user).
 void SetMessageSink(MessageSink sink);
 
-}  // namespace jovutil
+}  // namespace jov::util

@@ -2,7 +2,7 @@
 // text is written with there).
 #pragma once
 
-namespace jovutil {
+namespace jov::util {
 
 #ifdef _WIN32
 constexpr char kDirSeparator = '\\';
@@ -12,4 +12,4 @@ constexpr char kDirSeparator = '/';
 constexpr bool IsDirSeparator(char c) { return c == '\\' || c == '/'; }
 #endif
 
-}  // namespace jovutil
+}  // namespace jov::util

@@ -7,7 +7,7 @@
 #include "file_system.h"
 #include "text_chars.h"
 
-namespace jovutil {
+namespace jov::util {
 namespace {
 
 bool StartsWord(const char* text, std::size_t at) { return at == 0 || IsBlank(text[at - 1]); }
@@ -62,4 +62,4 @@ std::size_t SwitchValueEnd(const char* cmdline, std::size_t at) {
   return i;
 }
 
-}  // namespace jovutil
+}  // namespace jov::util

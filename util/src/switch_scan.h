@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace jovutil {
+namespace jov::util {
 
 constexpr std::size_t kNoSwitch = static_cast<std::size_t>(-1);
 
@@ -35,4 +35,4 @@ void ForEachSwitch(const char* cmdline, Visit&& visit) {
   }
 }
 
-}  // namespace jovutil
+}  // namespace jov::util

@@ -8,19 +8,19 @@
 
 namespace {
 
-using jovutil::IsDigit;
-using jovutil::kNoSwitch;
+using jov::util::IsDigit;
+using jov::util::kNoSwitch;
 
 // The first switch with `letter` whose character after the letter passes `accepts`.
 template <typename Accepts>
 std::size_t FindSwitchWith(const char* cmdline, char letter, Accepts&& accepts) {
   std::size_t found = kNoSwitch;
-  jovutil::ForEachSwitch(cmdline, [&](std::size_t at) {
-    if (jovutil::ToUpperAscii(cmdline[at + 1]) == letter && accepts(cmdline + at + 2)) {
+  jov::util::ForEachSwitch(cmdline, [&](std::size_t at) {
+    if (jov::util::ToUpperAscii(cmdline[at + 1]) == letter && accepts(cmdline + at + 2)) {
       found = at;
       return kNoSwitch;
     }
-    return jovutil::SwitchValueEnd(cmdline, at);
+    return jov::util::SwitchValueEnd(cmdline, at);
   });
   return found;
 }
@@ -40,7 +40,7 @@ int GetSwitch(char* cmdline, char letter) {
     return value[0] == '/' || static_cast<signed char>(value[0]) <= 47;
   });
   if (at == kNoSwitch) return 0;
-  jovutil::EraseChars(cmdline, at, 2);
+  jov::util::EraseChars(cmdline, at, 2);
   return 1;
 }
 
@@ -49,8 +49,8 @@ int32_t GetSwitchNum(char* cmdline, char letter, int32_t defaultValue) {
   const std::size_t at = FindSwitchWith(cmdline, letter, StartsNumber);
   if (at == kNoSwitch) return defaultValue;
   const char* end = nullptr;
-  const uint32_t value = jovutil::ReadSignedDecimal(cmdline + at + 2, &end);
-  jovutil::EraseChars(cmdline, at, static_cast<std::size_t>(end - (cmdline + at)));
+  const uint32_t value = jov::util::ReadSignedDecimal(cmdline + at + 2, &end);
+  jov::util::EraseChars(cmdline, at, static_cast<std::size_t>(end - (cmdline + at)));
   return static_cast<int32_t>(value);
 }
 
@@ -65,7 +65,7 @@ int GetSwitchFractional(char* cmdline, char letter, int32_t* numerator, int32_t*
   int32_t n = 0;
   int32_t d = 1;
   const char* end = atofr(cmdline + at + 2, &n, &d);
-  jovutil::EraseChars(cmdline, at, static_cast<std::size_t>(end - (cmdline + at)));
+  jov::util::EraseChars(cmdline, at, static_cast<std::size_t>(end - (cmdline + at)));
   if (numerator) *numerator = n;
   if (denominator) *denominator = d;
   return 1;
@@ -73,25 +73,25 @@ int GetSwitchFractional(char* cmdline, char letter, int32_t* numerator, int32_t*
 
 int GetSwitchStr(char* cmdline, char letter, char* value, const char* defaultText) {
   const std::size_t at = cmdline ? FindSwitchWith(cmdline, letter, [](const char* v) {
-    return v[0] != '\0' && !jovutil::IsBlank(v[0]);
+    return v[0] != '\0' && !jov::util::IsBlank(v[0]);
   }) : kNoSwitch;
   if (at == kNoSwitch) {
-    if (value) jovutil::CopyBounded(value, defaultText ? defaultText : "");
+    if (value) jov::util::CopyBounded(value, defaultText ? defaultText : "");
     return 0;
   }
-  const std::size_t end = jovutil::SwitchValueEnd(cmdline, at);
+  const std::size_t end = jov::util::SwitchValueEnd(cmdline, at);
   std::string text(cmdline + at + 2, end - at - 2);
   if (!text.empty() && text.front() == '"') {
     text.erase(0, 1);
     if (!text.empty() && text.back() == '"') text.pop_back();
   }
-  jovutil::EraseChars(cmdline, at, end - at);
-  if (value) jovutil::CopyBounded(value, text);
+  jov::util::EraseChars(cmdline, at, end - at);
+  if (value) jov::util::CopyBounded(value, text);
   return 1;
 }
 
 char* FindSwitch(char* cmdline) {
-  const std::size_t at = jovutil::NextSwitch(cmdline, 0);
+  const std::size_t at = jov::util::NextSwitch(cmdline, 0);
   return at == kNoSwitch ? nullptr : cmdline + at;
 }
 

@@ -15,6 +15,6 @@ extern "C" char* GetTempName(char* name, const char* directory, const char* pref
   piece[8] = '.';
   std::string result = directory ? directory : "";
   result.append(piece, sizeof piece);
-  jovutil::CopyBounded(name, result);
+  jov::util::CopyBounded(name, result);
   return name;
 }

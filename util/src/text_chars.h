@@ -7,7 +7,7 @@
 
 #include "jov_strings.h"
 
-namespace jovutil {
+namespace jov::util {
 
 // Blank: the code read as a signed byte is 32 or less, and it is not the terminator.
 constexpr bool IsBlank(char c) { return c != '\0' && static_cast<signed char>(c) <= 32; }
@@ -29,4 +29,4 @@ inline void CopyBounded(char* out, std::string_view value) {
   out[n] = '\0';
 }
 
-}  // namespace jovutil
+}  // namespace jov::util

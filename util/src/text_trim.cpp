@@ -5,7 +5,7 @@
 #include "path_separators.h"
 #include "text_chars.h"
 
-using jovutil::IsBlank;
+using jov::util::IsBlank;
 
 extern "C" {
 
@@ -13,7 +13,7 @@ void TrimL(char* text) {
   if (!text) return;
   std::size_t lead = 0;
   while (IsBlank(text[lead])) ++lead;
-  if (lead) jovutil::EraseChars(text, 0, lead);
+  if (lead) jov::util::EraseChars(text, 0, lead);
 }
 
 void Trim(char* text) {
@@ -32,7 +32,7 @@ void RemoveQuotes(char* text) {
   const std::size_t length = std::strlen(text);
   if (length >= 2 && text[0] == '"' && text[length - 1] == '"') {
     text[length - 1] = '\0';
-    jovutil::EraseChars(text, 0, 1);
+    jov::util::EraseChars(text, 0, 1);
   }
 }
 
@@ -42,8 +42,8 @@ void AddBackslash(char* path) {
   const std::size_t length = std::strlen(path);
   if (length == 0 || length + 1 >= JOV_TEXT_SIZE) return;
   const char last = path[length - 1];
-  if (last == ':' || jovutil::IsDirSeparator(last)) return;
-  path[length] = jovutil::kDirSeparator;
+  if (last == ':' || jov::util::IsDirSeparator(last)) return;
+  path[length] = jov::util::kDirSeparator;
   path[length + 1] = '\0';
 }
 

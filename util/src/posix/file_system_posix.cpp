@@ -7,7 +7,7 @@
 
 #include "file_system.h"
 
-namespace jovutil {
+namespace jov::util {
 
 bool PathExists(const std::string& path) {
   struct stat info {};
@@ -31,4 +31,4 @@ std::optional<std::string> CurrentDirectory() {
   return std::string(buffer.data());
 }
 
-}  // namespace jovutil
+}  // namespace jov::util
