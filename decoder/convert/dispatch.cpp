@@ -1,6 +1,9 @@
 #include "dispatch.h"
 
 #include <atomic>
+#include <cstdlib>
+
+#include "convert.h"
 
 namespace quor::convert {
 
@@ -15,8 +18,15 @@ Isa Detect() {
   return Isa::kPlain;
 }
 
+Isa EnvironmentCap() {
+  const char* value = std::getenv(kIsaVariable);
+  return value ? IsaNamed(value).value_or(Isa::kAvx2) : Isa::kAvx2;
+}
+
+constexpr int kCapUnread = -1;
+
 std::atomic<int> detected{-1};
-std::atomic<int> cap{static_cast<int>(Isa::kAvx2)};
+std::atomic<int> cap{kCapUnread};
 
 }  // namespace
 
@@ -27,11 +37,36 @@ Isa BestIsa() {
   return static_cast<Isa>(detected.load());
 }
 
+std::optional<Isa> IsaNamed(std::string_view name) {
+  for (Isa isa : {Isa::kPlain, Isa::kSse2, Isa::kAvx2})
+    if (name == IsaName(isa)) return isa;
+  return std::nullopt;
+}
+
+const char* IsaName(Isa isa) {
+  switch (isa) {
+    case Isa::kAvx2: return "avx2";
+    case Isa::kSse2: return "sse2";
+    case Isa::kPlain: break;
+  }
+  return "plain";
+}
+
 void LimitIsa(Isa highest) { cap.store(static_cast<int>(highest)); }
+
+Isa IsaCap() {
+  int limit = cap.load();
+  if (limit == kCapUnread) {
+    // Racing first readers read the same environment; the first store wins.
+    const int fromEnvironment = static_cast<int>(EnvironmentCap());
+    if (cap.compare_exchange_strong(limit, fromEnvironment)) limit = fromEnvironment;
+  }
+  return static_cast<Isa>(limit);
+}
 
 Isa ActiveIsa() {
   const int best = static_cast<int>(BestIsa());
-  const int limit = cap.load();
+  const int limit = static_cast<int>(IsaCap());
   return static_cast<Isa>(best < limit ? best : limit);
 }
 
@@ -49,6 +84,10 @@ const RowSet& RowsFor(Isa isa) {
     case Isa::kPlain: break;
   }
   return PlainRows();
+}
+
+const RowSet& ActiveRows(uint32_t flags) {
+  return (flags & kConvertScalarOnly) ? PlainRows() : RowsFor(ActiveIsa());
 }
 
 }  // namespace quor::convert

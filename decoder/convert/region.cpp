@@ -68,8 +68,7 @@ void ConvertRegion(const ConvertSource& src, const Destination& dest, SourceRect
   if (layout.family == Family::kNone || layout.family == Family::kYv12) return;
   const Mode mode = ModeOf(flags);
   const bool gray = (flags & kConvertGrayscale) != 0;
-  const RowSet& set = (flags & kConvertScalarOnly) ? PlainRows() : RowsFor(ActiveIsa());
-  const RowFn row = FamilyOf(set, layout.family).kind[gray][mode.fx == 2];
+  const RowFn row = FamilyOf(ActiveRows(flags), layout.family).kind[gray][mode.fx == 2];
   const int64_t bpp = layout.bytesPerPixel;
 
   const uint8_t* plane1 = src.plane1;

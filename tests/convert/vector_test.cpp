@@ -1,13 +1,18 @@
-// The vector row routines give exactly the bytes of the table arithmetic, for every input.
+// The vector row routines give exactly the bytes of the table arithmetic, for every input, and
+// the cap on the instruction set chooses which of them conversions run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "convert.h"
 #include "dispatch.h"
 #include "layout.h"
+#include "quor_convert.h"
 #include "rows.h"
+#include "test_picture.h"
 
 namespace quor::convert {
 namespace {
@@ -125,6 +130,72 @@ TEST(VectorRows, EveryFormatAndKindMatchesPlainRoutines) {
         }
       }
     }
+  }
+}
+
+// Restores the cap that a test changes.
+class CapRestorer {
+ public:
+  CapRestorer() : saved_(IsaCap()) {}
+  ~CapRestorer() { LimitIsa(saved_); }
+  CapRestorer(const CapRestorer&) = delete;
+  CapRestorer& operator=(const CapRestorer&) = delete;
+
+ private:
+  Isa saved_;
+};
+
+TEST(IsaCap, TheEnvironmentNamesEachPathAndNothingElse) {
+  for (Isa isa : {Isa::kPlain, Isa::kSse2, Isa::kAvx2}) EXPECT_EQ(IsaNamed(IsaName(isa)), isa);
+  EXPECT_STREQ(IsaName(Isa::kPlain), "plain");
+  EXPECT_STREQ(IsaName(Isa::kSse2), "sse2");
+  EXPECT_STREQ(IsaName(Isa::kAvx2), "avx2");
+  for (const char* other : {"", "AVX2", "sse", "sse4", "avx512", " plain", "plain\n", "none"})
+    EXPECT_EQ(IsaNamed(other), std::nullopt) << other;
+}
+
+// Under each cap a conversion runs that path's rows (or the best below it on this processor) and
+// gives the bytes of the plain rows: every format and display mode, colour and gray, both chroma
+// assignments, with alpha, at an odd offset into a bottom-up buffer; and the 32-bit blits.
+TEST(IsaCap, EachCappedPathGivesThePlainBytes) {
+  const CapRestorer restore;
+  constexpr uint32_t kW = 77, kH = 19;  // odd sizes: every row routine ends in a tail
+  test::TestPicture picture(kW, kH, true);
+  picture.Randomize(23);
+  const ConvertSource src = picture.Source();
+  constexpr int32_t kPitch = (2 * kW + 3) * 4 + 5, kRows = 2 * kH + 3;
+  for (Isa cap : {Isa::kPlain, Isa::kSse2, Isa::kAvx2}) {
+    SCOPED_TRACE(std::string("cap ") + IsaName(cap));
+    LimitIsa(cap);
+    EXPECT_EQ(IsaCap(), cap);
+    const Isa runs = std::min(cap, BestIsa());
+    ASSERT_EQ(ActiveIsa(), runs);
+    EXPECT_EQ(&ActiveRows(0), &RowsFor(runs));
+    EXPECT_EQ(&ActiveRows(kConvertScalarOnly), &PlainRows());
+    if (runs != Isa::kPlain) {
+      EXPECT_NE(&RowsFor(runs), &PlainRows());
+    }
+    for (uint32_t code = 1; code <= 14; ++code)
+      for (uint32_t mode = 0; mode <= 6; ++mode)
+        for (uint32_t variant : {0u, uint32_t{kConvertGrayscale}, uint32_t{kConvertOlderStream}}) {
+          const uint32_t flags = code | mode << kConvertModeShift | variant;
+          std::vector<uint8_t> plain(size_t{kPitch} * kRows, 0xA5), capped = plain;
+          ASSERT_EQ(ConvertPicture(src, plain.data(), -kPitch, kRows, 3, 1, flags | kConvertScalarOnly), 1);
+          ASSERT_EQ(ConvertPicture(src, capped.data(), -kPitch, kRows, 3, 1, flags), 1);
+          ASSERT_EQ(capped, plain) << "format " << code << " mode " << mode << " variant " << variant;
+        }
+    for (const uint8_t* alpha : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(picture.alpha())})
+      for (uint32_t mode : {0u, 4u}) {
+        const uint32_t flags = mode << kConvertModeShift;
+        std::vector<uint8_t> plain(size_t{kPitch} * kRows, 0xA5), capped = plain;
+        ASSERT_EQ(YUV_blit_32abpp(plain.data(), 1, 2, kPitch, picture.buffer(), 3, 1, kW - 5, kH - 2,
+                                  picture.stride(), picture.rows(), flags | kConvertScalarOnly, alpha),
+                  1);
+        ASSERT_EQ(YUV_blit_32abpp(capped.data(), 1, 2, kPitch, picture.buffer(), 3, 1, kW - 5, kH - 2,
+                                  picture.stride(), picture.rows(), flags, alpha),
+                  1);
+        ASSERT_EQ(capped, plain) << "blit mode " << mode << (alpha ? " with alpha" : "");
+      }
   }
 }
 
