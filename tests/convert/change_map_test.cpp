@@ -11,6 +11,7 @@
 namespace quor {
 namespace {
 
+using test::SeedFrame;
 using test::Surface;
 using test::TestPicture;
 
@@ -42,6 +43,8 @@ TEST(ChangeMap, OnlyChangedAreasAreWritten) {
     ASSERT_EQ(ConvertPicture(picture.Source(), part.bytes.data(), part.pitch, part.rows, 0, 0,
                              flags),
               1);
+    SeedFrame("map_format" + std::to_string(c.code) + "_mode" + std::to_string(c.mode), picture, flags,
+              part.pitch, part.rows, 0, 0);
     size_t changedBytes = 0;
     for (uint32_t line = 0; line < part.rows; ++line) {
       const uint32_t mapRow = line / c.fy / 16;

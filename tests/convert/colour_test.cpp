@@ -120,6 +120,7 @@ TEST(Convert, FormatZeroWritesNothing) {
   Surface surface(32, 8);
   EXPECT_EQ(ConvertPicture(picture.Source(), surface.bytes.data(), 32, 8, 0, 0, 0), 1);
   EXPECT_EQ(surface.bytes, std::vector<uint8_t>(surface.bytes.size(), Surface::kSentinel));
+  test::SeedFrame("format0", picture, 0, 32, 8, 0, 0);
 }
 
 TEST(Convert, RejectsUnusableArguments) {

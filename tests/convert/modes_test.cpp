@@ -12,6 +12,7 @@
 namespace quor {
 namespace {
 
+using test::SeedFrame;
 using test::Surface;
 using test::TestPicture;
 
@@ -90,6 +91,9 @@ TEST(DisplayModes, LinesAndColumnsFollowTheModeTable) {
         ASSERT_EQ(ConvertPicture(picture.Source(), s.bytes.data(), s.pitch, s.rows, 0, 0,
                                  Flags(f.code, m.mode) | scalar | kConvertForceFull),
                   1);
+        if (!scalar)
+          SeedFrame("mode" + std::to_string(m.mode) + "_format" + std::to_string(f.code), picture,
+                    Flags(f.code, m.mode) | kConvertForceFull, s.pitch, s.rows, 0, 0);
         for (uint32_t line = 0; line < s.rows; ++line) {
           const uint32_t k = line / m.fy;
           std::vector<uint8_t> want = m.fx == 2 ? Widen(ref[k], f) : ref[k];
@@ -113,6 +117,8 @@ TEST(Destination, BottomUpPitchWalksRowsUpwards) {
     ASSERT_EQ(ConvertPicture(picture.Source(), s.bytes.data(), -static_cast<int32_t>(s.pitch),
                              rows, 0, destY, f.code),
               1);
+    SeedFrame("bottom_up_" + std::to_string(destY), picture, f.code, -static_cast<int32_t>(s.pitch),
+              rows, 0, destY);
     for (uint32_t r = 0; r < rows; ++r) {
       // Picture line k lands on buffer row rows - 1 - destY - k.
       const int32_t k = static_cast<int32_t>(rows) - 1 - destY - static_cast<int32_t>(r);
@@ -153,6 +159,8 @@ TEST(Destination, OffsetsPlaceThePictureAndClipToTheBuffer) {
       ASSERT_EQ(ConvertPicture(picture.Source(), s.bytes.data(), s.pitch, s.rows, c.x, c.y,
                                Flags(f.code, c.mode)),
                 1);
+      SeedFrame("offset_" + std::to_string(&c - cases) + "_format" + std::to_string(f.code), picture,
+                Flags(f.code, c.mode), s.pitch, s.rows, c.x, c.y);
       const uint32_t fx = c.mode == 4 ? 2 : 1;
       for (uint32_t r = 0; r < s.rows; ++r) {
         for (uint32_t px = 0; px < c.widthPixels; ++px) {

@@ -11,6 +11,7 @@
 namespace quor {
 namespace {
 
+using test::SeedFrame;
 using test::Surface;
 using test::TestPicture;
 
@@ -28,6 +29,8 @@ TEST(Yv12, CopiesLumaAndPlacesChromaPlanesInVThenUOrder) {
     constexpr uint32_t kPitch = 32, kRows = 20;
     Surface s(kPitch, kRows + kRows / 2);  // luma, then V and U planes of half size
     ASSERT_EQ(ConvertPicture(picture.Source(), s.bytes.data(), kPitch, kRows, c.x, c.y, c.flags), 1);
+    SeedFrame("yv12_" + std::to_string(c.flags) + "_" + std::to_string(c.x), picture, c.flags, kPitch, kRows,
+              c.x, c.y);
     const uint32_t x0 = c.x + (c.x & 1), y0 = c.y + (c.y & 1);
     const bool older = c.flags & kConvertOlderStream, gray = c.flags & kConvertGrayscale;
     const uint8_t* vPlane = s.bytes.data() + kPitch * kRows;
@@ -72,6 +75,16 @@ TEST(Yuv32Blit, MatchesFormatThreeAndFiveOverAnyRectangle) {
                                            r.y, r.w, r.h, picture.stride(), picture.rows(), 0,
                                            picture.alpha());
       ASSERT_EQ(ok, 1);
+      quortest::ConvertCase seed = picture.SeedCase(code == 3 ? quortest::ConvertCase::kBlit32
+                                                              : quortest::ConvertCase::kBlit32Alpha);
+      seed.pitch = static_cast<int16_t>(s.pitch);
+      seed.destX = 2;
+      seed.destY = 1;
+      seed.sourceX = static_cast<uint16_t>(r.x);
+      seed.sourceY = static_cast<uint16_t>(r.y);
+      seed.sourceWidth = static_cast<uint16_t>(r.w);
+      seed.sourceHeight = static_cast<uint16_t>(r.h);
+      quortest::WriteConvertSeed("blit" + std::to_string(code) + "_" + std::to_string(r.x), seed);
       for (uint32_t row = 0; row < s.rows; ++row)
         for (uint32_t b = 0; b < s.pitch; ++b) {
           const bool in = row >= 1 && b >= 8 && b < 8 + r.w * 4;
