@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "quor.h"
 #include "quor_video.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
@@ -33,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
                                       std::vector<uint8_t>(lumaBytes * 3 / 2)};
   std::vector<uint8_t> alpha[2] = {std::vector<uint8_t>(lumaBytes), std::vector<uint8_t>(lumaBytes)};
   std::vector<uint8_t> map(stride / 16 * (rows / 16) + 1);
-  const uint32_t movieFlags = (mode & 1 ? 0x8000u : 0) | (mode & 4 ? 0x100000u : 0) |
-                              (mode & 8 ? 0x20000u : 0);
-  const uint32_t videoFlags = mode & 2 ? 0x100000u : 0;
+  const uint32_t movieFlags = (mode & 1 ? uint32_t{QUOR_OPEN_OLDER_VIDEO} : 0u) |
+                              (mode & 4 ? uint32_t{QUOR_OPEN_ALPHA} : 0u) |
+                              (mode & 8 ? uint32_t{QUOR_OPEN_GRAYSCALE} : 0u);
+  const uint32_t videoFlags = mode & 2 ? uint32_t{QUOR_VIDEO_ALPHA} : 0u;
   const bool shared = (mode & 32) != 0;
   for (int frame = 0; frame < 2; ++frame) {
     const int back = shared ? 0 : (frame + 1) & 1, front = shared ? 0 : frame & 1;
