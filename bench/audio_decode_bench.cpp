@@ -1,21 +1,27 @@
-// Audio block decoding of a 44100 Hz stereo track, in times real time on one core, beside the
-// bare inverse transform of the same length (the share of a block's time spent in the FFT).
+// Audio block decoding of a 44100 Hz stereo track, in times real time on one core, as a multiple
+// of the time the bare inverse transform of the block's length takes in the same run (what a
+// block costs beyond its FFT).
 #include <benchmark/benchmark.h>
 #include <quor_audio.h>
 
 #include <cstddef>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "audio/block_layout.h"
 #include "audio/inverse_rdft.h"
 #include "audio_block_writer.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 constexpr uint32_t kRate = 44100;
 constexpr uint32_t kChannels = 2;
 constexpr int kBlocks = 64;
+
+// The label pairs a decode with the transform of its block length.
+std::string LengthLabel(uint32_t n) { return "n=" + std::to_string(n); }
 
 // A packet of blocks. Dense: every coefficient coded, magnitudes falling with frequency.
 // Sparse: the upper half of the spectrum zero, as a coder at a modest rate leaves it.
@@ -60,6 +66,7 @@ void DecodeTrack(benchmark::State& state) {
   state.counters["per_block"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBlocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   QuorAudioDecoderClose(decoder);
+  state.SetLabel(LengthLabel(quor::audio::MakeBlockLayout(kRate, kChannels)->length));
 }
 BENCHMARK(DecodeTrack)->ArgName("sparse")->Arg(0)->Arg(1);
 
@@ -79,9 +86,12 @@ void BareInverseRdft(benchmark::State& state) {
   }
   state.counters["per_block"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kBlocks, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(LengthLabel(n));
 }
 BENCHMARK(BareInverseRdft)->ArgName("n")->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quor::bench::RunWithRatios(argc, argv, {"BareInverseRdft", "the bare inverse transform, 64 blocks of the same length"});
+}

@@ -1,6 +1,6 @@
-// Pixel conversion of a 1280 x 720 picture, in megapixels per second, beside a general-purpose
-// conversion library's I420-to-BGRA routine on the same planes and beside a plain copy of the
-// destination bytes. Compare the figures of one run.
+// Pixel conversion of a 1280 x 720 picture, in megapixels per second, as a multiple of the time a
+// plain copy of the destination bytes takes in the same run; a general-purpose conversion
+// library's I420-to-BGRA routine on the same planes is measured beside it.
 #include <benchmark/benchmark.h>
 #include <libyuv/convert_argb.h>
 
@@ -8,10 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "convert/convert.h"
 #include "convert/dispatch.h"
 #include "quor_memory.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -59,10 +61,12 @@ const Picture& ThePicture() {
   return picture;
 }
 
+// The label pairs each conversion with the copy of its destination's size.
 void Rates(benchmark::State& state, size_t bytesPerFrame) {
   state.counters["Mpix/s"] = benchmark::Counter(double(kPixels) * double(state.iterations()) / 1e6,
                                                 benchmark::Counter::kIsRate);
   state.SetBytesProcessed(int64_t(bytesPerFrame) * state.iterations());
+  state.SetLabel(std::to_string(bytesPerFrame / kPixels) + " bytes/pixel");
 }
 
 // args: format code, bytes per pixel, implementation (0 plain, 1 SSE2, 2 AVX2)
@@ -74,6 +78,7 @@ void Convert(benchmark::State& state) {
     state.SkipWithError("processor lacks this vector unit");
     return;
   }
+  const quor::convert::Isa cap = quor::convert::IsaCap();
   quor::convert::LimitIsa(isa);
   const quor::ConvertSource src = ThePicture().Source();
   Buffer dest = Allocate(size_t{kPixels} * bytes);
@@ -84,7 +89,7 @@ void Convert(benchmark::State& state) {
     benchmark::DoNotOptimize(dest.get());
     benchmark::ClobberMemory();
   }
-  quor::convert::LimitIsa(quor::convert::Isa::kAvx2);
+  quor::convert::LimitIsa(cap);
   Rates(state, size_t{kPixels} * bytes);
 }
 
@@ -129,4 +134,6 @@ BENCHMARK(Convert)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quor::bench::RunWithRatios(argc, argv, {"MemcpyDestination/bytes_per_pixel", "memcpy of the same destination bytes"});
+}

@@ -1,16 +1,15 @@
 // Stepping through a 2000-frame movie through the read-ahead ring and the read worker, beside
-// reading the same packets with plain read() calls. The ratio is printed at the end.
+// reading the same packets with plain read() calls, the baseline of the ratios printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
 #include "movie.h"
 #include "movie_writer.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -72,30 +71,8 @@ BENCHMARK_CAPTURE(BM_QuorReader, ring_and_worker, 0u)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_QuorReader, ring_without_worker, uint32_t(QUOR_OPEN_NO_READ_THREAD))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuorReader, preloaded, uint32_t(QUOR_OPEN_PRELOAD))->Unit(benchmark::kMillisecond);
 
-// Prints each benchmark's time as a ratio to the plain reads of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double base = times_["BM_PlainRead"];
-    for (const auto& [name, t] : times_)
-      if (base > 0) std::printf("%-32s %.2fx the plain reads\n", name.c_str(), t / base);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  return quor::bench::RunWithRatios(argc, argv, {"BM_PlainRead", "plain read() calls of the same packets"});
 }

@@ -1,13 +1,17 @@
 // Video decode speed on streams of mixed block types (intra, inter, residue, motion, run,
-// pattern, fill, raw, scaled) at 640 x 480 and 1280 x 720, beside memcpy of the same picture
-// bytes in the same run. Counters: frames/s and megapixels/s (coded luma pixels).
+// pattern, fill, raw, scaled) at 640 x 480 and 1280 x 720, as a multiple of the time memcpy takes
+// for the same picture bytes in the same run. Counters: frames/s and megapixels/s (coded luma
+// pixels).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include <string>
+
 #include "bitstream_writer.h"
 #include "quor_video.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -41,6 +45,9 @@ const Stream& StreamFor(int64_t width) {
   return width == 640 ? vga : hd;
 }
 
+// The label pairs each decode with the copy of its picture size.
+std::string SizeLabel(const Stream& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
 void BM_DecodeMixed(benchmark::State& state) {
   const Stream& s = StreamFor(state.range(0));
   uint32_t sizes[QUOR_STREAM_COUNT];
@@ -69,6 +76,7 @@ void BM_DecodeMixed(benchmark::State& state) {
   state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * s.width * s.height / 1e6,
                                                   benchmark::Counter::kIsRate);
   state.counters["bytes/frame"] = double(s.frame.size());
+  state.SetLabel(SizeLabel(s));
 }
 
 // The baseline: copying the same picture bytes (luma and both chroma planes).
@@ -84,6 +92,7 @@ void BM_MemcpyPicture(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * s.width * s.height / 1e6,
                                                   benchmark::Counter::kIsRate);
+  state.SetLabel(SizeLabel(s));
 }
 
 BENCHMARK(BM_DecodeMixed)->Arg(640)->Arg(1280);
@@ -91,4 +100,6 @@ BENCHMARK(BM_MemcpyPicture)->Arg(640)->Arg(1280);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quor::bench::RunWithRatios(argc, argv, {"BM_MemcpyPicture", "memcpy of the same picture bytes"});
+}
