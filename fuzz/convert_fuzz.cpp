@@ -1,6 +1,6 @@
 // Pixel conversion through its public entries: QuorConvertFrame on a one-frame movie whose
 // picture and change map come from the input, and YUV_blit_32bpp / YUV_blit_32abpp on a picture
-// buffer of exactly its size. Input: a quortest::ConvertCase (tests/kit/seeds.h). Every size,
+// buffer of exactly its size. Input: a quor::test::ConvertCase (tests/kit/seeds.h). Every size,
 // pitch (negative ones too), offset, format code 0-15, display mode and flag bit is allowed.
 //
 // Each case is converted twice, with the vector routines within the QUOR_ISA cap and with the
@@ -26,7 +26,7 @@
 
 namespace {
 
-using quortest::ConvertCase;
+using quor::test::ConvertCase;
 
 constexpr int64_t kMaxWidth = 96, kMaxHeight = 64;  // coded picture (frame entry)
 constexpr int64_t kMaxStride = 128;                 // luma stride and rows (blits)
@@ -112,14 +112,14 @@ ModeShape ModeShapeOf(uint32_t flags) {
 class Movie {
  public:
   Movie(const ConvertCase& c, uint32_t width, uint32_t height) {
-    quortest::MovieSpec spec;
+    quor::test::MovieSpec spec;
     spec.version = static_cast<char>('f' + static_cast<uint8_t>(c.version - 'f') % 4);
     spec.width = width;
     spec.height = height;
     spec.videoFlags = (c.movie & ConvertCase::kMovieAlpha ? uint32_t{QUOR_VIDEO_ALPHA} : 0u) |
                       (c.movie & ConvertCase::kMovieGrayscale ? uint32_t{QUOR_VIDEO_GRAYSCALE} : 0u);
     spec.frames.resize(1);
-    image_ = quortest::BuildMovie(spec);
+    image_ = quor::test::BuildMovie(spec);
     const uint32_t flags = QUOR_OPEN_ALPHA | uint32_t{c.openMode % 8u} << QUOR_OPEN_DISPLAY_MODE_SHIFT;
     movie_ = QuorOpenImage(image_.data(), image_.size(), flags);
     Check(movie_ != nullptr, "a one-frame movie did not open");
@@ -239,7 +239,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ConvertCase c = quortest::ReadConvertCase({data, size});
+  ConvertCase c = quor::test::ReadConvertCase({data, size});
   c.entry %= 3;
   if (c.entry == ConvertCase::kFrame) ConvertFrame(c);
   else Blit(c);

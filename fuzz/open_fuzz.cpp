@@ -127,9 +127,9 @@ bool Play(QuorMovie* movie, uint32_t count) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   QuorSelectSoundOutput(Selector, 0);
   static const std::vector<uint8_t> image = [] {
-    quortest::MovieSpec spec = quortest::PatternMovie(1, 4, 1);
+    quor::test::MovieSpec spec = quor::test::PatternMovie(1, 4, 1);
     spec.tracks[0].id = 0x7FFFFFFF;  // an id the inputs don't ask for
-    return quortest::BuildMovie(spec);
+    return quor::test::BuildMovie(spec);
   }();
   const uint32_t id = 0x7FFFFFFF;
   QuorChooseSoundTracks(1, &id);

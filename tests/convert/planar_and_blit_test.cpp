@@ -75,8 +75,8 @@ TEST(Yuv32Blit, MatchesFormatThreeAndFiveOverAnyRectangle) {
                                            r.y, r.w, r.h, picture.stride(), picture.rows(), 0,
                                            picture.alpha());
       ASSERT_EQ(ok, 1);
-      quortest::ConvertCase seed = picture.SeedCase(code == 3 ? quortest::ConvertCase::kBlit32
-                                                              : quortest::ConvertCase::kBlit32Alpha);
+      quor::test::ConvertCase seed = picture.SeedCase(code == 3 ? quor::test::ConvertCase::kBlit32
+                                                              : quor::test::ConvertCase::kBlit32Alpha);
       seed.pitch = static_cast<int16_t>(s.pitch);
       seed.destX = 2;
       seed.destY = 1;
@@ -84,7 +84,7 @@ TEST(Yuv32Blit, MatchesFormatThreeAndFiveOverAnyRectangle) {
       seed.sourceY = static_cast<uint16_t>(r.y);
       seed.sourceWidth = static_cast<uint16_t>(r.w);
       seed.sourceHeight = static_cast<uint16_t>(r.h);
-      quortest::WriteConvertSeed("blit" + std::to_string(code) + "_" + std::to_string(r.x), seed);
+      quor::test::WriteConvertSeed("blit" + std::to_string(code) + "_" + std::to_string(r.x), seed);
       for (uint32_t row = 0; row < s.rows; ++row)
         for (uint32_t b = 0; b < s.pitch; ++b) {
           const bool in = row >= 1 && b >= 8 && b < 8 + r.w * 4;

@@ -62,13 +62,13 @@ class TestPicture {
   // This picture as an input of the conversion fuzz target (tests/kit/seeds.h) for one of its
   // entries; the caller adds the call's arguments. The frame entry's movie has this coded size
   // and the change map; the blits take the plane geometry.
-  quortest::ConvertCase SeedCase(uint8_t entry = quortest::ConvertCase::kFrame) const {
-    quortest::ConvertCase c;
+  quor::test::ConvertCase SeedCase(uint8_t entry = quor::test::ConvertCase::kFrame) const {
+    quor::test::ConvertCase c;
     c.entry = entry;
-    const bool frame = entry == quortest::ConvertCase::kFrame;
+    const bool frame = entry == quor::test::ConvertCase::kFrame;
     c.width = static_cast<uint16_t>(frame ? width_ : stride_);
     c.height = static_cast<uint16_t>(frame ? height_ : rows_);
-    c.movie = alpha_.empty() ? 0 : quortest::ConvertCase::kMovieAlpha;
+    c.movie = alpha_.empty() ? 0 : quor::test::ConvertCase::kMovieAlpha;
     if (frame) c.map.assign(map_.begin(), map_.end() - 1);  // without the terminator
     c.samples = buffer_;
     c.samples.insert(c.samples.end(), alpha_.begin(), alpha_.end());
@@ -99,13 +99,13 @@ class TestPicture {
 // QuorConvertFrame on a movie of the picture.
 inline void SeedFrame(const std::string& name, const TestPicture& picture, uint32_t flags,
                       int32_t pitch, int32_t rows, int32_t x, int32_t y) {
-  quortest::ConvertCase c = picture.SeedCase();
+  quor::test::ConvertCase c = picture.SeedCase();
   c.flags = flags;
   c.pitch = static_cast<int16_t>(pitch);
   c.destHeight = static_cast<int16_t>(rows);
   c.destX = static_cast<int16_t>(x);
   c.destY = static_cast<int16_t>(y);
-  quortest::WriteConvertSeed(name, c);
+  quor::test::WriteConvertSeed(name, c);
 }
 
 // A destination of exactly rows x pitch bytes (so that the sanitizer sees any overrun), filled
