@@ -40,7 +40,8 @@ const char* CheckLayout(const Header& h, uint64_t available) {
   return nullptr;
 }
 
-const char* CheckIndex(const Header& h, std::span<const uint32_t> index, uint32_t& largestPacket) {
+const char* CheckIndex(const Header& h, std::span<const uint32_t> index, uint64_t available,
+                       uint32_t& largestPacket) {
   if (index.size() < size_t(h.frameCount) + 1) return kErrorIndex;
   uint64_t previous = h.FirstPacketOffset();
   uint32_t largest = 0;
@@ -54,6 +55,7 @@ const char* CheckIndex(const Header& h, std::span<const uint32_t> index, uint32_
     }
     previous = offset;
   }
+  if (PacketOffset(index[1]) > available) return kErrorNoFrameData;
   largestPacket = largest;
   return nullptr;
 }

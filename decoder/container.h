@@ -10,6 +10,9 @@ namespace quor {
 
 constexpr uint32_t kHeaderSize = 44;
 
+// The frame index follows the header and the three per-track tables of one word per track.
+constexpr uint64_t IndexOffsetFor(uint32_t trackCount) { return kHeaderSize + 12ull * trackCount; }
+
 struct Header {
   char version = 0;           // 'f' .. 'i'
   uint32_t fileSizeLess8 = 0;
@@ -23,7 +26,7 @@ struct Header {
 
   uint64_t DataEnd() const { return uint64_t(fileSizeLess8) + 8; }
   uint64_t TablesOffset() const { return kHeaderSize; }
-  uint64_t IndexOffset() const { return kHeaderSize + 12ull * trackCount; }
+  uint64_t IndexOffset() const { return IndexOffsetFor(trackCount); }
   uint64_t IndexBytes() const { return 4ull * (uint64_t(indexFrameCount) + 1); }
   uint64_t FirstPacketOffset() const { return IndexOffset() + IndexBytes(); }
 };
@@ -39,6 +42,7 @@ inline constexpr const char* kErrorPictureSize = "Damaged Quor file: the picture
 inline constexpr const char* kErrorFrameRate = "Damaged Quor file: the frame rate is not usable.";
 inline constexpr const char* kErrorTables = "Damaged Quor file: its track tables and frame index don't fit in the file.";
 inline constexpr const char* kErrorIndex = "Damaged Quor file: its frame index is damaged.";
+inline constexpr const char* kErrorNoFrameData = "Damaged Quor file: the file ends before its first frame does.";
 
 // Limits that keep a hostile header from asking for absurd buffers.
 constexpr uint32_t kMaxCodedSize = 16384;     // pixels, each way
@@ -54,9 +58,12 @@ const char* ParseHeader(std::span<const uint8_t> bytes, Header& header);
 const char* CheckLayout(const Header& header, uint64_t available);
 
 // Checks the index words of the played frames: offsets in order, past the index, within the
-// data the header declares, and no packet larger than the header's largest frame size.
+// data the header declares, and no packet larger than the header's largest frame size; then
+// that the first frame's packet lies whole within the `available` bytes of movie (a movie that
+// cannot play a single frame is refused; a later frame beyond them stops playback there).
 // On success stores the largest packet actually present.
-const char* CheckIndex(const Header& header, std::span<const uint32_t> index, uint32_t& largestPacket);
+const char* CheckIndex(const Header& header, std::span<const uint32_t> index, uint64_t available,
+                       uint32_t& largestPacket);
 
 // Whole-number frame rate: (numerator + denominator / 2) / denominator, at least 1.
 uint32_t WholeRate(uint32_t numerator, uint32_t denominator);

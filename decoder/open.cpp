@@ -282,7 +282,7 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.trackIds = View<const uint32_t>(tables[2], n);
   m.frameIndex = View<const uint32_t>(tables[3], h.indexFrameCount + 1);
   uint32_t largestPacket = 0;
-  if (const char* e = CheckIndex(h, m.frameIndex, largestPacket)) return Fail(&m, e);
+  if (const char* e = CheckIndex(h, m.frameIndex, available, largestPacket)) return Fail(&m, e);
   const PeakData peak = FindPeakData(m.frameIndex, h.frameCount, m.wholeRate);
   m.peakDataSize = peak.bytesPerSecond;
   m.peakFrame = peak.startFrame;

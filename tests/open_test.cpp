@@ -1,7 +1,11 @@
 // Opening movies: the error texts, the version letters, damaged files, and what opening derives.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "container.h"
@@ -105,6 +109,103 @@ TEST(Open, ErrorTextsAndVersionLettersFromFileAndImage) {
   }
   EXPECT_EQ(QuorOpen("/nonexistent/movie.qor", 0), nullptr);
   EXPECT_STREQ(QuorErrorText(), "Error opening file.");
+}
+
+// Found by the open fuzz target: a 166-byte movie whose index puts every packet (the first at
+// 932) beyond its end, while its header claims 14388 bytes. As a memory image it made the packet
+// split read far past the image; preloaded from a file it asked for a buffer of the wrapped-around
+// size and failed with "Out of memory.".
+const std::vector<uint8_t> kPacketsPastTheEnd = {
+    0x51, 0x4F, 0x52, 0x69, 0x2C, 0x38, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x04, 0x09, 0x00, 0x00,
+    0x08, 0x00, 0x00, 0x00, 0x23, 0x00, 0x00, 0x00, 0x1B, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,
+    0x00, 0xFF, 0xFA, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80, 0x16, 0x00, 0x00,
+    0x11, 0x2B, 0x00, 0xE0, 0x00, 0x00, 0x00, 0x00, 0xA4, 0x03, 0x00, 0x00, 0x35, 0x08, 0x00, 0x00,
+    0x91, 0x10, 0x00, 0x00, 0x19, 0x18, 0x00, 0x00, 0x95, 0x1B, 0x00, 0x00, 0x99, 0x24, 0x00, 0x00,
+    0x91, 0x2C, 0x00, 0x00, 0xB1, 0x2F, 0x00, 0x00, 0x34, 0x38, 0x00, 0x00, 0xE0, 0x04, 0xF2, 0xF2,
+    0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2,
+    0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0xF2, 0x01, 0x60, 0xC0, 0xFE, 0xBC, 0x59, 0xFA,
+    0x55, 0x6D, 0xD1, 0xA7, 0xA7, 0x01, 0xFE, 0x7C, 0x5E, 0x1A, 0x00, 0x06, 0x8C, 0x6D, 0x19, 0x73,
+    0x1C, 0xD9, 0xF5, 0x0F, 0x09, 0x0C, 0x01, 0x6B, 0xAD, 0xB5, 0xD6, 0x5A, 0xE2, 0x07, 0x40, 0x01,
+    0xFE, 0xE3, 0xF8, 0x5E, 0xD2, 0x00};
+
+// A movie opened one way: 0 file (ring), 1 file with the read worker, 2 file preloaded,
+// 3 descriptor at the movie inside a larger file that ends with it, 4 image of its true size.
+// Closing it steps through every frame first, as a player would, so that a stray read shows.
+constexpr int kOpenWays = 5;
+class OpenedOneWay {
+ public:
+  OpenedOneWay(int way, const std::vector<uint8_t>& bytes, uint32_t flags) {
+    if (way == 4) {
+      movie = QuorOpenImage(bytes.data(), bytes.size(), flags);
+      return;
+    }
+    std::vector<uint8_t> contents;
+    if (way == 3) contents.assign(777, 0x5A);
+    contents.insert(contents.end(), bytes.begin(), bytes.end());
+    file_ = std::make_unique<TempFile>(contents);
+    if (way == 3) {
+      fd_ = ::open(file_->path().c_str(), O_RDONLY);
+      EXPECT_EQ(::lseek(fd_, 777, SEEK_SET), 777);
+      movie = QuorOpen(reinterpret_cast<const void*>(intptr_t(fd_)), flags | QUOR_OPEN_FILE_HANDLE);
+      return;
+    }
+    const uint32_t wayFlags[] = {QUOR_OPEN_NO_READ_THREAD, 0, QUOR_OPEN_PRELOAD};
+    movie = QuorOpen(file_->path().c_str(), flags | wayFlags[way]);
+  }
+  ~OpenedOneWay() {
+    if (movie) {
+      const uint32_t steps = movie->frameCount + 1;
+      for (uint32_t i = 0; i < steps && QuorDecodeFrame(movie) == 0; ++i) QuorStepFrame(movie);
+      QuorClose(movie);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+  QuorMovie* movie = nullptr;
+
+ private:
+  std::unique_ptr<TempFile> file_;
+  int fd_ = -1;
+};
+
+TEST(Open, AFileEndingBeforeItsFirstFrameIsDamagedEveryWayItIsOpened) {
+  auto withTracks = [] { return BuildMovie(PatternMovie(6, 40, 2)); };
+  const auto whole = withTracks();
+  const size_t indexAt = quor::IndexOffsetFor(2);
+  const uint32_t firstEnd = GetWord(whole, indexAt + 4) & ~1u;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"fuzz: packets past the end", kPacketsPastTheEnd},
+      {"cut at the first packet", {whole.begin(), whole.begin() + (GetWord(whole, indexAt) & ~1u)}},
+      {"cut inside the first packet", {whole.begin(), whole.begin() + firstEnd - 1}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSeed("open", "first-frame-missing" + std::to_string(n++), c.bytes);
+    for (int way = 0; way < kOpenWays; ++way) {
+      SCOPED_TRACE(way);
+      const uint32_t ids[] = {0, 1};
+      QuorChooseSoundTracks(2, ids);
+      OpenedOneWay opened(way, c.bytes, QUOR_OPEN_TRACK_LIST | QUOR_OPEN_ALPHA);
+      EXPECT_EQ(opened.movie, nullptr);
+      EXPECT_STREQ(QuorErrorText(), quor::kErrorNoFrameData);
+    }
+  }
+
+  // The first frame whole and nothing more: it plays, and the next one stops playback.
+  const std::vector<uint8_t> oneFrame(whole.begin(), whole.begin() + firstEnd);
+  for (int way = 0; way < kOpenWays; ++way) {
+    SCOPED_TRACE(way);
+    OpenedOneWay opened(way, oneFrame, 0);
+    QuorMovie* m = opened.movie;
+    ASSERT_NE(m, nullptr) << QuorErrorText();
+    EXPECT_EQ(QuorDecodeFrame(m), 0);
+    QuorStepFrame(m);
+    EXPECT_EQ(QuorDecodeFrame(m), 1);
+    EXPECT_EQ(m->stopped, 1u);
+  }
 }
 
 TEST(Open, FlagsSizesAndDisplayModes) {
