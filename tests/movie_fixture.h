@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,28 @@ class TempFile {
  private:
   std::string path_;
 };
+
+// A movie opened one of the ways a movie can be opened, closed (and its file removed) at the end.
+class OpenedOneWay {
+ public:
+  enum Way { kFileRing, kFileWorker, kFilePreload, kDescriptor, kImage, kWays };
+  static const char* Name(int way);
+  // kFileRing reads without the read worker; kDescriptor opens a descriptor positioned at the
+  // movie inside a larger file that ends where the movie does; kImage takes the image's size.
+  OpenedOneWay(int way, const std::vector<uint8_t>& bytes, uint32_t flags);
+  ~OpenedOneWay();
+  OpenedOneWay(const OpenedOneWay&) = delete;
+  OpenedOneWay& operator=(const OpenedOneWay&) = delete;
+  QuorMovie* movie = nullptr;
+
+ private:
+  std::unique_ptr<TempFile> file_;
+  int fd_ = -1;
+};
+
+// Decodes and steps frame after frame as a player does, up to once around the movie; returns
+// the frames decoded before decoding stopped.
+uint32_t PlayThrough(QuorMovie* m);
 
 inline quor::Movie& Internals(QuorMovie* m) { return *quor::AsMovie(m); }
 

@@ -1,6 +1,7 @@
 // Support code of the playback tests (no tests of its own).
 #include "movie_fixture.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +19,42 @@ TempFile::TempFile(const std::vector<uint8_t>& bytes, const std::string& name) {
 }
 
 TempFile::~TempFile() { std::filesystem::remove(path_); }
+
+const char* OpenedOneWay::Name(int way) {
+  static const char* const kNames[] = {"file, ring", "file, read worker", "file, preload", "descriptor", "image"};
+  return way >= 0 && way < kWays ? kNames[way] : "?";
+}
+
+OpenedOneWay::OpenedOneWay(int way, const std::vector<uint8_t>& bytes, uint32_t flags) {
+  if (way == kImage) {
+    movie = QuorOpenImage(bytes.data(), bytes.size(), flags);
+    return;
+  }
+  constexpr size_t kOuterStart = 777;
+  std::vector<uint8_t> contents;
+  if (way == kDescriptor) contents.assign(kOuterStart, 0x5A);
+  contents.insert(contents.end(), bytes.begin(), bytes.end());
+  file_ = std::make_unique<TempFile>(contents, way == kDescriptor ? "outer.bin" : "movie.qor");
+  if (way == kDescriptor) {
+    fd_ = ::open(file_->path().c_str(), O_RDONLY);
+    EXPECT_EQ(::lseek(fd_, kOuterStart, SEEK_SET), off_t(kOuterStart));
+    movie = QuorOpen(reinterpret_cast<const void*>(intptr_t(fd_)), flags | QUOR_OPEN_FILE_HANDLE);
+    return;
+  }
+  const uint32_t wayFlags[] = {QUOR_OPEN_NO_READ_THREAD, 0, QUOR_OPEN_PRELOAD};
+  movie = QuorOpen(file_->path().c_str(), flags | wayFlags[way]);
+}
+
+OpenedOneWay::~OpenedOneWay() {
+  QuorClose(movie);
+  if (fd_ >= 0) ::close(fd_);  // the caller's descriptor outlives the movie
+}
+
+uint32_t PlayThrough(QuorMovie* m) {
+  uint32_t decoded = 0;
+  for (uint32_t i = 0; i <= m->frameCount && QuorDecodeFrame(m) == 0; ++i, ++decoded) QuorStepFrame(m);
+  return decoded;
+}
 
 FakeSound& FakeSound::Get() {
   static FakeSound sound;

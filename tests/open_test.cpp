@@ -1,11 +1,7 @@
 // Opening movies: the error texts, the version letters, damaged files, and what opening derives.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "container.h"
@@ -128,45 +124,6 @@ const std::vector<uint8_t> kPacketsPastTheEnd = {
     0x1C, 0xD9, 0xF5, 0x0F, 0x09, 0x0C, 0x01, 0x6B, 0xAD, 0xB5, 0xD6, 0x5A, 0xE2, 0x07, 0x40, 0x01,
     0xFE, 0xE3, 0xF8, 0x5E, 0xD2, 0x00};
 
-// A movie opened one way: 0 file (ring), 1 file with the read worker, 2 file preloaded,
-// 3 descriptor at the movie inside a larger file that ends with it, 4 image of its true size.
-// Closing it steps through every frame first, as a player would, so that a stray read shows.
-constexpr int kOpenWays = 5;
-class OpenedOneWay {
- public:
-  OpenedOneWay(int way, const std::vector<uint8_t>& bytes, uint32_t flags) {
-    if (way == 4) {
-      movie = QuorOpenImage(bytes.data(), bytes.size(), flags);
-      return;
-    }
-    std::vector<uint8_t> contents;
-    if (way == 3) contents.assign(777, 0x5A);
-    contents.insert(contents.end(), bytes.begin(), bytes.end());
-    file_ = std::make_unique<TempFile>(contents);
-    if (way == 3) {
-      fd_ = ::open(file_->path().c_str(), O_RDONLY);
-      EXPECT_EQ(::lseek(fd_, 777, SEEK_SET), 777);
-      movie = QuorOpen(reinterpret_cast<const void*>(intptr_t(fd_)), flags | QUOR_OPEN_FILE_HANDLE);
-      return;
-    }
-    const uint32_t wayFlags[] = {QUOR_OPEN_NO_READ_THREAD, 0, QUOR_OPEN_PRELOAD};
-    movie = QuorOpen(file_->path().c_str(), flags | wayFlags[way]);
-  }
-  ~OpenedOneWay() {
-    if (movie) {
-      const uint32_t steps = movie->frameCount + 1;
-      for (uint32_t i = 0; i < steps && QuorDecodeFrame(movie) == 0; ++i) QuorStepFrame(movie);
-      QuorClose(movie);
-    }
-    if (fd_ >= 0) ::close(fd_);
-  }
-  QuorMovie* movie = nullptr;
-
- private:
-  std::unique_ptr<TempFile> file_;
-  int fd_ = -1;
-};
-
 TEST(Open, AFileEndingBeforeItsFirstFrameIsDamagedEveryWayItIsOpened) {
   auto withTracks = [] { return BuildMovie(PatternMovie(6, 40, 2)); };
   const auto whole = withTracks();
@@ -184,27 +141,27 @@ TEST(Open, AFileEndingBeforeItsFirstFrameIsDamagedEveryWayItIsOpened) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteSeed("open", "first-frame-missing" + std::to_string(n++), c.bytes);
-    for (int way = 0; way < kOpenWays; ++way) {
-      SCOPED_TRACE(way);
+    for (int way = 0; way < OpenedOneWay::kWays; ++way) {
+      SCOPED_TRACE(OpenedOneWay::Name(way));
       const uint32_t ids[] = {0, 1};
       QuorChooseSoundTracks(2, ids);
       OpenedOneWay opened(way, c.bytes, QUOR_OPEN_TRACK_LIST | QUOR_OPEN_ALPHA);
-      EXPECT_EQ(opened.movie, nullptr);
       EXPECT_STREQ(QuorErrorText(), quor::kErrorNoFrameData);
+      if (opened.movie) {
+        ADD_FAILURE() << "opened";
+        PlayThrough(opened.movie);  // as a player would, so that a stray read shows
+      }
     }
   }
 
   // The first frame whole and nothing more: it plays, and the next one stops playback.
   const std::vector<uint8_t> oneFrame(whole.begin(), whole.begin() + firstEnd);
-  for (int way = 0; way < kOpenWays; ++way) {
-    SCOPED_TRACE(way);
+  for (int way = 0; way < OpenedOneWay::kWays; ++way) {
+    SCOPED_TRACE(OpenedOneWay::Name(way));
     OpenedOneWay opened(way, oneFrame, 0);
-    QuorMovie* m = opened.movie;
-    ASSERT_NE(m, nullptr) << QuorErrorText();
-    EXPECT_EQ(QuorDecodeFrame(m), 0);
-    QuorStepFrame(m);
-    EXPECT_EQ(QuorDecodeFrame(m), 1);
-    EXPECT_EQ(m->stopped, 1u);
+    ASSERT_NE(opened.movie, nullptr) << QuorErrorText();
+    EXPECT_EQ(PlayThrough(opened.movie), 1u);
+    EXPECT_EQ(opened.movie->stopped, 1u);
   }
 }
 

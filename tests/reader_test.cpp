@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "quor_clock.h"
+#include "container.h"
 #include "movie_fixture.h"
 #include "packet.h"
 #include "seeds.h"
@@ -161,6 +162,48 @@ TEST(Reader, ShortFileStopsAtTheDamagedFrame) {
   EXPECT_EQ(QuorDecodeFrame(m), 1);
   QuorClose(m);
   WriteSeed("open", "short", bytes);
+}
+
+TEST(Reader, ACutMoviePlaysItsWholeFramesEveryWayItIsOpened) {
+  // Two tracks played and an alpha plane; the ring (4096 bytes) is smaller than the file, so
+  // the file ways read ahead, skip and read directly. Cuts fall on, just before and just after
+  // each packet's end, and inside the packet.
+  FakeSound::Get().Reset();
+  UseFakeSound();
+  MovieSpec spec = PatternMovie(8, 1000, 2);
+  spec.videoFlags = QUOR_VIDEO_ALPHA;
+  const auto whole = BuildMovie(spec);
+  const size_t indexAt = quor::IndexOffsetFor(2);
+  auto end = [&](uint32_t frame) { return GetWord(whole, indexAt + 4 * (frame + 1)) & ~1u; };
+  std::vector<size_t> cuts;
+  for (uint32_t i = 1; i < 8; ++i)
+    for (size_t cut : {end(i) - 1, end(i), end(i) + 1, (end(i - 1) + end(i)) / 2})
+      if (cut <= whole.size()) cuts.push_back(cut);
+  for (size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    const std::vector<uint8_t> bytes(whole.begin(), whole.begin() + cut);
+    uint32_t wholeFrames = 0;
+    while (wholeFrames < 8 && end(wholeFrames) <= cut) ++wholeFrames;
+    for (int way = 0; way < OpenedOneWay::kWays; ++way) {
+      SCOPED_TRACE(OpenedOneWay::Name(way));
+      const uint32_t ids[] = {0, 1};
+      QuorChooseSoundTracks(2, ids);
+      QuorOverrideReadBuffer(4096);
+      OpenedOneWay opened(way, bytes, QUOR_OPEN_TRACK_LIST | QUOR_OPEN_ALPHA | QUOR_OPEN_READ_BUFFER);
+      QuorMovie* m = opened.movie;
+      ASSERT_NE(m, nullptr) << QuorErrorText();
+      EXPECT_EQ(Internals(m).activeCount, 2u);
+      if (wholeFrames == 8) {
+        EXPECT_EQ(PlayThrough(m), 9u);
+        continue;
+      }
+      EXPECT_EQ(PlayThrough(m), wholeFrames);
+      EXPECT_EQ(m->stopped, 1u);
+      QuorGoto(m, static_cast<int32_t>(wholeFrames + 1));
+      EXPECT_EQ(QuorDecodeFrame(m), 1) << "a stopped movie stays stopped";
+    }
+  }
+  EXPECT_GT(FakeSound::Get().played.size(), 0u);
 }
 
 TEST(Reader, PacketWhoseTrackSectionsOverrunItStopsPlayback) {
