@@ -7,22 +7,24 @@
 namespace quor {
 
 const char* ParseHeader(std::span<const uint8_t> bytes, Header& h) {
-  if (bytes.size() < 4 || bytes[0] != 'Q' || bytes[1] != 'O' || bytes[2] != 'R' || bytes[3] < 'f' ||
-      bytes[3] > 'i')
+  using At = HeaderOffset;
+  const uint8_t* p = bytes.data();
+  const uint8_t* magic = p + At::kMagic;
+  if (bytes.size() < At::kMagic + 4 || magic[0] != 'Q' || magic[1] != 'O' || magic[2] != 'R' ||
+      magic[3] < 'f' || magic[3] > 'i')
     return kErrorNotQuor;
   if (bytes.size() < kHeaderSize) return kErrorShortHeader;
-  const uint8_t* p = bytes.data();
-  h.version = static_cast<char>(p[3]);
-  h.fileSizeLess8 = LoadLe32(p + 4);
-  h.frameCount = LoadLe32(p + 8);
-  h.largestFrameSize = LoadLe32(p + 12);
-  h.indexFrameCount = LoadLe32(p + 16);
-  h.width = LoadLe32(p + 20);
-  h.height = LoadLe32(p + 24);
-  h.rateNumerator = LoadLe32(p + 28);
-  h.rateDenominator = LoadLe32(p + 32);
-  h.videoFlags = LoadLe32(p + 36);
-  h.trackCount = LoadLe32(p + 40);
+  h.version = static_cast<char>(magic[3]);
+  h.fileSizeLess8 = LoadLe32(p + At::kFileSizeLess8);
+  h.frameCount = LoadLe32(p + At::kFrameCount);
+  h.largestFrameSize = LoadLe32(p + At::kLargestFrameSize);
+  h.indexFrameCount = LoadLe32(p + At::kIndexFrameCount);
+  h.width = LoadLe32(p + At::kWidth);
+  h.height = LoadLe32(p + At::kHeight);
+  h.rateNumerator = LoadLe32(p + At::kRateNumerator);
+  h.rateDenominator = LoadLe32(p + At::kRateDenominator);
+  h.videoFlags = LoadLe32(p + At::kVideoFlags);
+  h.trackCount = LoadLe32(p + At::kTrackCount);
   if (h.frameCount == 0) return kErrorNoFrames;
   if (h.frameCount > h.indexFrameCount) return kErrorFrameCount;
   if (h.width == 0 || h.height == 0 || h.width > kMaxCodedSize || h.height > kMaxCodedSize)
@@ -87,7 +89,7 @@ PeakData FindPeakData(std::span<const uint32_t> index, uint32_t frameCount, uint
 
 bool AllKeyFrames(std::span<const uint32_t> index, uint32_t frameCount) {
   for (uint32_t i = 0; i < frameCount; ++i)
-    if (!(index[i] & 1)) return false;
+    if (!IsKeyFrame(index[i])) return false;
   return true;
 }
 

@@ -10,6 +10,27 @@ namespace quor {
 
 constexpr uint32_t kHeaderSize = 44;
 
+// Byte offsets of the header's words.
+struct HeaderOffset {
+  static constexpr uint32_t kMagic = 0;             // "QOR" and the version letter
+  static constexpr uint32_t kFileSizeLess8 = 4;
+  static constexpr uint32_t kFrameCount = 8;
+  static constexpr uint32_t kLargestFrameSize = 12;
+  static constexpr uint32_t kIndexFrameCount = 16;
+  static constexpr uint32_t kWidth = 20;
+  static constexpr uint32_t kHeight = 24;
+  static constexpr uint32_t kRateNumerator = 28;
+  static constexpr uint32_t kRateDenominator = 32;
+  static constexpr uint32_t kVideoFlags = 36;
+  static constexpr uint32_t kTrackCount = 40;
+};
+
+// The track format word: sample rate, channels, sample size, and whether audio is present.
+constexpr uint32_t kTrackRateMask = 0xFFFF;
+constexpr uint32_t kTrackStereo = 0x20000000;
+constexpr uint32_t kTrackSixteenBit = 0x40000000;
+constexpr uint32_t kTrackPresent = 0x80000000;   // a track without it is never played
+
 // The frame index follows the header and the three per-track tables of one word per track.
 constexpr uint64_t IndexOffsetFor(uint32_t trackCount) { return kHeaderSize + 12ull * trackCount; }
 
@@ -78,6 +99,9 @@ PeakData FindPeakData(std::span<const uint32_t> index, uint32_t frameCount, uint
 // True when every played frame is a key frame.
 bool AllKeyFrames(std::span<const uint32_t> index, uint32_t frameCount);
 
-inline uint32_t PacketOffset(uint32_t indexWord) { return indexWord & ~1u; }
+// An index word: the packet's offset, with bit 0 marking a key frame.
+constexpr uint32_t kKeyFrameBit = 1;
+inline uint32_t PacketOffset(uint32_t indexWord) { return indexWord & ~kKeyFrameBit; }
+inline bool IsKeyFrame(uint32_t indexWord) { return (indexWord & kKeyFrameBit) != 0; }
 
 }  // namespace quor

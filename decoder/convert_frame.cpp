@@ -10,7 +10,7 @@ extern "C" int QuorConvertFrame(QuorMovie* movie, void* destination, int32_t pit
                                 int32_t destX, int32_t destY, uint32_t flags) {
   if (!movie || !destination) return 0;
   Movie& m = *AsMovie(movie);
-  flags |= m.flags & 0x70030000u;  // display mode, older conversion, grayscale
+  flags |= m.flags & (QUOR_OPEN_DISPLAY_MODE_MASK | QUOR_OPEN_OLDER_CONVERSION | QUOR_OPEN_GRAYSCALE);
   m.reader.decoding = 1;
   const int late = LateBlitCheck(m, flags);
   if (late && m.blitSkipped) {

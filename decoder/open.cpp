@@ -104,16 +104,16 @@ void DropActiveTrack(Movie& m, uint32_t k) {
 bool OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
   const uint32_t t = m.activeList[k];
   const uint32_t format = m.trackFormats[t];
-  if (!(format & 0x80000000u) || !trackOpen) return false;
-  const uint32_t fileRate = format & 0xFFFF;
+  if (!(format & kTrackPresent) || !trackOpen) return false;
+  const uint32_t fileRate = format & kTrackRateMask;
   uint32_t rate = fileRate;
   if (m.rateOverridden && m.usedOverride.numerator && m.usedOverride.denominator) {
     const uint64_t scaled = uint64_t(rate) * m.header.rateDenominator * m.usedOverride.numerator /
                             (uint64_t(m.header.rateNumerator) * m.usedOverride.denominator);
     rate = static_cast<uint32_t>(std::min<uint64_t>(scaled, 0xFFFFFFFFu));
   }
-  const uint32_t bits = (format & 0x40000000u) ? 16 : 8;
-  const uint32_t channels = (format & 0x20000000u) ? 2 : 1;
+  const uint32_t bits = (format & kTrackSixteenBit) ? 16 : 8;
+  const uint32_t channels = (format & kTrackStereo) ? 2 : 1;
   QuorSoundTrack& track = m.soundTracks[k];
   track = QuorSoundTrack{};
   if (!trackOpen(&track, rate, bits, channels, m.flags, &m)) {
@@ -128,7 +128,7 @@ bool OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
   }
   CountTrackOpened();
   track.ringSize = ringSize;
-  track.eightBit = (format & 0x40000000u) ? 0 : 1;
+  track.eightBit = (format & kTrackSixteenBit) ? 0 : 1;
   track.ringEnd = track.ring + ringSize;
   track.writePointer = track.readPointer = track.ring;
   track.queued = 0;
@@ -144,7 +144,7 @@ bool OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
   const int64_t leadOut = int64_t(m.frameCount) -
                           int64_t(3ull * m.header.rateNumerator / (4ull * m.header.rateDenominator));
   track.leadOutFrame = static_cast<uint32_t>(std::max<int64_t>(leadOut, 0));
-  if (track.speed == 0) track.speed = 0x10000;
+  if (track.speed == 0) track.speed = kNormalSpeed;
   return true;
 }
 
@@ -361,11 +361,11 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.rectCount = -1;
   QuorGoto(&m, 1);
   m.openTime = Now() - start;
-  m.soundTracks[0].speed = 0x10000;
+  m.soundTracks[0].speed = kNormalSpeed;
 
   OpenTracks(m, requested);
   // Opening clears the records of tracks it drops; the schedule still runs at speed 1.0.
-  if (m.soundTracks[0].speed == 0) m.soundTracks[0].speed = 0x10000;
+  if (m.soundTracks[0].speed == 0) m.soundTracks[0].speed = kNormalSpeed;
   m.readClient.owner = m.soundClient.owner = &m;
   if (m.TrackActive()) {
     m.soundOn = 1;
@@ -404,7 +404,7 @@ extern "C" QuorMovie* QuorOpen(const void* name, uint32_t flags) {
     // A complete image: its size is the one its header gives.
     src.imageSize = 0;
     if (src.image && std::memcmp(src.image, "QOR", 3) == 0)
-      src.imageSize = size_t(quor::LoadLe32(src.image + 4)) + 8;
+      src.imageSize = size_t(quor::LoadLe32(src.image + quor::HeaderOffset::kFileSizeLess8)) + 8;
     else if (src.image)
       src.imageSize = 4;
   } else if (flags & QUOR_OPEN_FILE_HANDLE) {

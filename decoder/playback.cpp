@@ -19,7 +19,7 @@ bool Preloaded(const Movie& m) { return m.preload != nullptr; }
 int64_t DueTime(const Movie& m) {
   const uint32_t frames = (m.framesDecoded - m.baseFrame) * 1000u;  // 32-bit, then 64-bit
   const uint64_t due = uint64_t(frames) * m.rateDenominator / m.rateNumerator;
-  return static_cast<int64_t>(due * m.soundTracks[0].speed / 0x10000);
+  return static_cast<int64_t>(due * m.soundTracks[0].speed / kNormalSpeed);
 }
 
 int32_t Elapsed(const Movie& m, uint32_t now) {
@@ -210,7 +210,7 @@ extern "C" int QuorDecodeFrame(QuorMovie* movie) {
   QuorDecodeVideo(m.pictures[back], m.pictures[m.frontPicture], m.alphaPlanes[back],
                   m.alphaPlanes[m.frontPicture], m.changeMap, m.header.width, m.header.height,
                   m.lumaWidth, m.lumaHeight, video.data(), video.size(),
-                  m.frameIndex[m.currentFrame - 1] & 1, &m.streams, m.flags, m.videoFlags);
+                  IsKeyFrame(m.frameIndex[m.currentFrame - 1]), &m.streams, m.flags, m.videoFlags);
   m.frontPicture = back;
 
   if (m.TrackActive()) FeedTracks(m);

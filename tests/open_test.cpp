@@ -24,6 +24,7 @@ struct OpenCase {
 };
 
 std::vector<OpenCase> OpenCases() {
+  using At = quor::HeaderOffset;
   std::vector<OpenCase> cases;
   for (char v : {'f', 'g', 'h', 'i'}) cases.push_back({"version", SmallMovie(v), nullptr});
   for (char v : {'e', 'j', 'I', 'F'}) cases.push_back({"version", SmallMovie(v), quor::kErrorNotQuor});
@@ -33,48 +34,49 @@ std::vector<OpenCase> OpenCases() {
   cases.push_back({"empty", {}, quor::kErrorNotQuor});
   cases.push_back({"three bytes", {'Q', 'O', 'R'}, quor::kErrorNotQuor});
   bytes = SmallMovie();
-  SetWord(bytes, 8, 0);
+  SetWord(bytes, At::kFrameCount, 0);
   cases.push_back({"no frames yet", bytes, quor::kErrorNoFrames});
   bytes = SmallMovie();
   bytes.resize(30);
   cases.push_back({"header cut short", bytes, quor::kErrorShortHeader});
   bytes = SmallMovie();
-  SetWord(bytes, 8, 7);  // frames beyond the 6 the index holds
+  SetWord(bytes, At::kFrameCount, 7);  // frames beyond the 6 the index holds
   cases.push_back({"frame count above index", bytes, quor::kErrorFrameCount});
-  for (uint32_t at : {20u, 24u}) {
+  for (uint32_t at : {At::kWidth, At::kHeight}) {
     bytes = SmallMovie();
     SetWord(bytes, at, 0);
     cases.push_back({"zero size", bytes, quor::kErrorPictureSize});
     SetWord(bytes, at, 100000);
     cases.push_back({"huge size", bytes, quor::kErrorPictureSize});
   }
-  for (uint32_t at : {28u, 32u}) {
+  for (uint32_t at : {At::kRateNumerator, At::kRateDenominator}) {
     bytes = SmallMovie();
     SetWord(bytes, at, 0);
     cases.push_back({"zero rate", bytes, quor::kErrorFrameRate});
   }
   bytes = SmallMovie();
-  SetWord(bytes, 28, 0xFFFFFFFF);
+  SetWord(bytes, At::kRateNumerator, 0xFFFFFFFF);
   cases.push_back({"absurd rate", bytes, quor::kErrorFrameRate});
   bytes = SmallMovie();
-  SetWord(bytes, 40, 0x20000000);  // track tables far larger than the file
+  SetWord(bytes, At::kTrackCount, 0x20000000);  // track tables far larger than the file
   cases.push_back({"track count", bytes, quor::kErrorTables});
   bytes = SmallMovie();
-  SetWord(bytes, 16, 0x3FFFFFFF);
-  SetWord(bytes, 8, 1);
+  SetWord(bytes, At::kIndexFrameCount, 0x3FFFFFFF);
+  SetWord(bytes, At::kFrameCount, 1);
   cases.push_back({"index frame count", bytes, quor::kErrorTables});
-  // Index words: after the header and tables of one track the index starts at 56.
+  // Index words, after the header and the tables of one track.
+  const size_t index = quor::IndexOffsetFor(1);
   bytes = SmallMovie();
-  SetWord(bytes, 56 + 4 * 3, GetWord(bytes, 56 + 4 * 1));
+  SetWord(bytes, index + 4 * 3, GetWord(bytes, index + 4 * 1));
   cases.push_back({"index runs backwards", bytes, quor::kErrorIndex});
   bytes = SmallMovie();
-  SetWord(bytes, 56 + 4 * 6, static_cast<uint32_t>(bytes.size() + 100));
+  SetWord(bytes, index + 4 * 6, static_cast<uint32_t>(bytes.size() + 100));
   cases.push_back({"index past the file", bytes, quor::kErrorIndex});
   bytes = SmallMovie();
-  SetWord(bytes, 56, 40);
+  SetWord(bytes, index, 40);
   cases.push_back({"first packet inside the index", bytes, quor::kErrorIndex});
   bytes = SmallMovie();
-  SetWord(bytes, 12, 20);
+  SetWord(bytes, At::kLargestFrameSize, 20);
   cases.push_back({"packet above largest frame size", bytes, quor::kErrorIndex});
   return cases;
 }

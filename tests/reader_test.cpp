@@ -130,7 +130,7 @@ TEST(Reader, ShortFileStopsAtTheDamagedFrame) {
   const MovieSpec spec = LongMovie();
   auto bytes = BuildMovie(spec);
   const uint32_t cutFrame = 200;  // 0-based: frames before it are whole
-  const size_t indexAt = 44 + 12 * spec.tracks.size();
+  const size_t indexAt = quor::IndexOffsetFor(static_cast<uint32_t>(spec.tracks.size()));
   const uint32_t cut = (GetWord(bytes, indexAt + 4 * cutFrame) & ~1u) + 10;
   bytes.resize(cut);
   TempFile file(bytes);
@@ -210,7 +210,7 @@ TEST(Reader, PacketWhoseTrackSectionsOverrunItStopsPlayback) {
   MovieSpec spec = PatternMovie(5, 40, 2);
   auto bytes = BuildMovie(spec);
   // Frame 2's first section claims more bytes than its packet holds.
-  const size_t indexAt = 44 + 12 * 2;
+  const size_t indexAt = quor::IndexOffsetFor(2);
   const uint32_t packet = GetWord(bytes, indexAt + 4 * 2) & ~1u;
   SetWord(bytes, packet, 0x10000);
   QuorMovie* m = QuorOpenImage(bytes.data(), bytes.size(), 0);

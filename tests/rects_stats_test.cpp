@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "quor_clock.h"
+#include "container.h"
 #include "movie_fixture.h"
 #include "quor_stats.h"
 
@@ -130,7 +131,8 @@ TEST(Stats, SummaryAndRecentFiguresUnderAManualClock) {
   EXPECT_EQ(s.slowestTime, 30u);
   EXPECT_EQ(s.slowestFrame, 3u);
   EXPECT_EQ(s.blitTime, 80u) << "decode end to the next timing call";
-  const uint32_t data = image.size() - 8 - (GetWord(image, 44) & ~1u);
+  const size_t index = quor::IndexOffsetFor(0);
+  const uint32_t data = image.size() - 8 - quor::PacketOffset(GetWord(image, index));
   EXPECT_EQ(s.averageFrameSize, data / 20);
   EXPECT_EQ(s.averageDataRate, data * 10 / 20);
   EXPECT_EQ(s.peakFrame, Internals(m).peakFrame + 1);
@@ -143,7 +145,7 @@ TEST(Stats, SummaryAndRecentFiguresUnderAManualClock) {
   QuorGetRecentStats(m, &r, 2);
   EXPECT_EQ(r.frames, 2u);
   EXPECT_EQ(r.elapsed, 200u) << "decode starts of frames 4 and 6";
-  const uint32_t bytes = GetWord(image, 44 + 4 * 7) - GetWord(image, 44 + 4 * 5);
+  const uint32_t bytes = GetWord(image, index + 4 * 7) - GetWord(image, index + 4 * 5);
   EXPECT_EQ(r.dataRate, bytes * 10 / 2);
   QuorClose(m);
 

@@ -24,6 +24,8 @@ void QuorStreamSizes(uint32_t lumaStride, uint32_t sizes[QUOR_STREAM_COUNT]);
 // front buffers as the previous frame, and marks the change map. `width` and `height` are the
 // coded picture size; `lumaStride` and `lumaRows` the luma buffer geometry. The alpha buffers
 // may be null when the movie flags don't ask for alpha. Data past `size` reads as zero bits.
+// `movieFlags` are the movie's QuorOpen flags (QUOR_OPEN_OLDER_VIDEO, QUOR_OPEN_GRAYSCALE and
+// QUOR_OPEN_ALPHA count here), `videoFlags` the header's (QUOR_VIDEO_ALPHA counts).
 void QuorDecodeVideo(uint8_t* back, const uint8_t* front, uint8_t* backAlpha,
                      const uint8_t* frontAlpha, uint8_t* changeMap, uint32_t width,
                      uint32_t height, uint32_t lumaStride, uint32_t lumaRows, const uint8_t* data,

@@ -5,6 +5,7 @@
 #include "bit_reader.h"
 #include "block_coding.h"
 #include "block_draw.h"
+#include "quor.h"
 #include "quor_video.h"
 #include "tables.h"
 #include "value_streams.h"
@@ -200,7 +201,7 @@ extern "C" size_t QuorDecodePlane(uint8_t* destination, const uint8_t* previous,
     return 0;
   Plane p{destination, previous ? previous : destination, ptrdiff_t(stride), width, height, rows, {}};
   QuorBitReaderInit(&p.s.reader, data, data ? size : 0);
-  p.s.Begin(*streams, width, (movieFlags & 0x8000) != 0);
+  p.s.Begin(*streams, width, (movieFlags & QUOR_OPEN_OLDER_VIDEO) != 0);
   DecodeRows(p, changeMap, scale);
   return QuorBitReaderWordEnd(&p.s.reader);
 }

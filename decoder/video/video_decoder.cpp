@@ -2,13 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "quor.h"
 #include "quor_video.h"
 
 namespace {
-
-constexpr uint32_t kOlderStream = 0x8000;
-constexpr uint32_t kGrayscale = 0x20000;
-constexpr uint32_t kAlpha = 0x100000;
 
 uint32_t WordAt(const uint8_t* data, size_t size, size_t at) {
   if (at > size || size - at < 4) return 0;  // a size word past the data reads as 0
@@ -47,9 +44,9 @@ extern "C" void QuorDecodeVideo(uint8_t* back, const uint8_t* front, uint8_t* ba
   // Every offset below is clamped to the data, so no plane starts past the packet.
   auto slice = [&](size_t at) { return std::min(at, size); };
   size_t p = 0;
-  if (videoFlags & kAlpha) {
+  if (videoFlags & QUOR_VIDEO_ALPHA) {
     const uint32_t alphaSize = WordAt(data, size, p);
-    if ((movieFlags & kAlpha) && backAlpha) {
+    if ((movieFlags & QUOR_OPEN_ALPHA) && backAlpha) {
       const size_t at = slice(p + 4);
       QuorDecodePlane(backAlpha, frontAlpha ? frontAlpha : backAlpha, lumaWidth, lumaHeight,
                       lumaStride, lumaRows, data + at, size - at, changeMap, 1, streams,
@@ -58,7 +55,7 @@ extern "C" void QuorDecodeVideo(uint8_t* back, const uint8_t* front, uint8_t* ba
     p = slice(p + alphaSize);
   }
   size_t chroma1;
-  if (!(movieFlags & kOlderStream)) {
+  if (!(movieFlags & QUOR_OPEN_OLDER_VIDEO)) {
     const uint32_t lumaSize = WordAt(data, size, p);
     const size_t at = slice(p + 4);
     QuorDecodePlane(back, front, lumaWidth, lumaHeight, lumaStride, lumaRows, data + at,
@@ -68,7 +65,7 @@ extern "C" void QuorDecodeVideo(uint8_t* back, const uint8_t* front, uint8_t* ba
     chroma1 = slice(p + QuorDecodePlane(back, front, lumaWidth, lumaHeight, lumaStride, lumaRows,
                                         data + p, size - p, changeMap, 1, streams, movieFlags));
   }
-  if (movieFlags & kGrayscale) return;
+  if (movieFlags & QUOR_OPEN_GRAYSCALE) return;
   const size_t lumaBytes = size_t(lumaStride) * lumaRows;
   const size_t chromaBytes = size_t(lumaStride / 2) * (lumaRows / 2);
   const size_t chroma2 =

@@ -190,7 +190,7 @@ TEST_F(Playback, BadMoviesEndWithTheDecodersTextAndResultOne) {
 
 TEST_F(Playback, AMovieDamagedPartWayEndsLikeAFinishedOne) {
   std::vector<uint8_t> bytes = ShortDemo(20);
-  bytes.resize(GetWord(bytes, 44 + 4 * 10) & ~3u);  // the file ends where frame 11 should start
+  bytes.resize(GetWord(bytes, quor::IndexOffsetFor(0) + 4 * 10) & ~3u);  // the file ends where frame 11 should start
   PlayerRun run(folder.write("cut.qor", bytes));
   ASSERT_TRUE(run.player->start());
   ASSERT_TRUE(run.until([&] { return run.player->showingEndPicture(); }, 50000));

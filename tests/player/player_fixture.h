@@ -8,17 +8,18 @@
 #include <string>
 
 #include "quor_clock.h"
+#include "container.h"
+#include "quor_art.h"
 #include "jov_headless.h"
 #include "movie_writer.h"
 #include "player.h"
-#include "quor_art.h"
 
 namespace quor::test {
 
 // The demo movie (no sound) cut to its first `frames` frames.
 inline std::vector<uint8_t> ShortDemo(uint32_t frames) {
   std::vector<uint8_t> movie = quor::art::DemoMovie(false);
-  SetWord(movie, 8, frames);
+  SetWord(movie, quor::HeaderOffset::kFrameCount, frames);
   return movie;
 }
 

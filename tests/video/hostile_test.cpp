@@ -5,6 +5,7 @@
 #include <random>
 
 #include "plane_fixture.h"
+#include "quor.h"
 
 namespace {
 
@@ -141,12 +142,13 @@ TEST(VideoHostile, FramesCutShortOrWithWrongSizeWordsStayInside) {
       video[0] = uint8_t(rng() % 64);
       video[1] = video[2] = video[3] = 0;
     }
-    const uint32_t flags = (trial & 4 ? 0x8000 : 0) | (trial & 8 ? 0x100000 : 0) | (trial & 16 ? 0x20000 : 0);
+    const uint32_t flags = (trial & 4 ? QUOR_OPEN_OLDER_VIDEO : 0) | (trial & 8 ? QUOR_OPEN_ALPHA : 0) |
+                           (trial & 16 ? QUOR_OPEN_GRAYSCALE : 0);
     // The exact size: the sanitizer build catches any read past it.
     std::vector<uint8_t> exact(video);
     QuorDecodeVideo(back.data(), front.data(), alpha.data(), alpha.data(), map.data(), w, h,
                     stride, rows, exact.data(), exact.size(), 0, &streams.buffers, flags,
-                    trial & 32 ? 0x100000 : 0);
+                    trial & 32 ? QUOR_VIDEO_ALPHA : 0);
     EXPECT_EQ(map.back(), 0) << "the terminating byte stays 0";
   }
 }
