@@ -78,7 +78,7 @@ extern "C" int QuorChangedRects(QuorMovie* movie, uint32_t flags) {
   if (!movie) return 0;
   Movie& m = *AsMovie(movie);
   if (flags & QUOR_RECTS_NONE) return 0;
-  if (m.blitSkipped && !((flags | m.flags) & QUOR_OPEN_NEVER_SKIP)) return 0;
+  if (m.timing.blitSkipped && !((flags | m.flags) & QUOR_OPEN_NEVER_SKIP)) return 0;
   if (m.rectCount != -1) return m.rectCount;
 
   const uint32_t rows = m.lumaHeight / 16;

@@ -11,12 +11,9 @@ extern "C" int QuorConvertFrame(QuorMovie* movie, void* destination, int32_t pit
   if (!movie || !destination) return 0;
   Movie& m = *AsMovie(movie);
   flags |= m.flags & (QUOR_OPEN_DISPLAY_MODE_MASK | QUOR_OPEN_OLDER_CONVERSION | QUOR_OPEN_GRAYSCALE);
-  m.reader.decoding = 1;
+  const DecodingScope decoding(m.reader);
   const int late = LateBlitCheck(m, flags);
-  if (late && m.blitSkipped) {
-    m.reader.decoding = 0;
-    return 1;
-  }
+  if (late && m.timing.blitSkipped) return 1;
   TopUpRing(m);
   m.conversionFlags = flags;
   const uint8_t* luma = m.pictures[m.frontPicture];
@@ -32,6 +29,5 @@ extern "C" int QuorConvertFrame(QuorMovie* movie, void* destination, int32_t pit
   src.changeMap = m.changeMap;
   src.blocksPerRow = m.blocksPerRow;
   ConvertPicture(src, destination, pitch, destHeight, destX, destY, flags);
-  m.reader.decoding = 0;
   return late;
 }

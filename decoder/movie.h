@@ -39,6 +39,43 @@ enum History : int {
   kHistoryCount
 };
 
+// The schedule on which frames are due, the measured frame times and the recent-frames
+// histories.
+struct Timing {
+  uint32_t framesDecoded = 0;
+  uint32_t historyStart = 0;           // time of the first decode; 0 = none yet
+  uint32_t base = 0, baseFrame = 0;    // frames are due from this time and count; 0 = set at next use
+  uint32_t twoFrames = 0;              // two frame durations in ms (2000 at a rate of 0)
+  uint32_t wholeRate = 1;              // the file's rate rounded, at least 1
+  uint32_t lateness = 0, latenessStep = 0;  // ms being absorbed, and the part absorbed per frame
+  uint32_t lateCount = 0;              // consecutive late frames
+  uint32_t blitSkipped = 0, skippedBlits = 0;
+
+  uint32_t frameStart = 0;  // start of the last decode; cleared once its frame time is taken
+  uint32_t decodeEnd = 0;   // end of the last decode; cleared once the blit time is taken
+  uint32_t slowestTime = 0, slowestFrame = 0, secondTime = 0, secondFrame = 0;
+  uint32_t videoTime = 0, audioTime = 0, blitTime = 0;  // totals in ms
+  uint32_t openTime = 0;
+  std::array<std::span<uint32_t>, kHistoryCount> histories;  // r + 1 words each, newest first
+
+  // Frames are due from `now` on, counting from the frame decoded last.
+  void StartAt(uint32_t now) {
+    base = now;
+    baseFrame = framesDecoded - 1;
+  }
+  // The schedule starts afresh at its next use, with no lateness to absorb.
+  void Restart() {
+    base = 0;
+    lateness = 0;
+  }
+  // The time from the end of the last decode up to `now` goes to the blit time, once.
+  void AccountBlitTime(uint32_t now) {
+    if (!decodeEnd) return;
+    blitTime += now - decodeEnd;
+    decodeEnd = 0;
+  }
+};
+
 struct Movie : QuorMovie {
   Header header;
   uint32_t lumaWidth = 0, lumaHeight = 0;      // coded size rounded up to multiples of 16
@@ -75,24 +112,10 @@ struct Movie : QuorMovie {
   uint32_t soundOn = 0;
   uint32_t soundSkips = 0;
 
-  // Timing.
-  uint32_t framesDecoded = 0;
-  uint32_t historyStart = 0;
-  uint32_t decodeStart = 0, decodeEnd = 0;
-  uint32_t timingBase = 0, baseFrame = 0;
-  uint32_t twoFrames = 0;
-  uint32_t frameStart = 0;
-  uint32_t slowestTime = 0, slowestFrame = 0, secondTime = 0, secondFrame = 0;
-  uint32_t memoryUsed = 0;
-  uint32_t videoTime = 0, audioTime = 0, blitTime = 0;
-  uint32_t openTime = 0;
-  uint32_t wholeRate = 1;
-  std::array<std::span<uint32_t>, kHistoryCount> histories;  // r + 1 words each
-  uint32_t conversionFlags = 0;
-  int32_t decodedFrame = -1;
-  uint32_t blitSkipped = 0, skippedBlits = 0;
-  uint32_t lateCount = 0;
-  uint32_t lateness = 0, latenessStep = 0;
+  Timing timing;
+  uint32_t memoryUsed = 0;       // bytes allocated at open, the tracks' rings not counted
+  int32_t decodedFrame = -1;     // the frame decoded last, so that it is not decoded twice
+  uint32_t conversionFlags = 0;  // flags of the last QuorConvertFrame
 
   QuorStreamBuffers streams{};
   std::vector<Buffer<uint8_t>> owned;  // every other planned buffer
@@ -116,6 +139,12 @@ std::vector<uint32_t> PlanSizes(std::span<const uint32_t> sizes);
 // Playback internals shared by the entry points.
 void FrameTimeBookkeeping(Movie& movie);
 void FeedTracks(Movie& movie);
+// The played tracks' devices are fed at every step the caller takes (open, decode, step, goto,
+// wait, pause, close) besides the sound worker's passes: a device must not run dry while the
+// caller is busy, and the worker serves many movies and skips one whose sound client is held.
+inline void FeedActiveTracks(Movie& movie) {
+  if (movie.TrackActive()) FeedTracks(movie);
+}
 void TopUpRing(Movie& movie);
 // The blit-skip rule applied before a conversion: 1 = the frame is late (skip it unless
 // never-skip is set in `callFlags` or the movie's flags).

@@ -79,8 +79,7 @@ uint32_t SoundPriority(WorkerClient& client, uint32_t tick) {
 }
 
 void SoundServe(WorkerClient& client, uint32_t tick) {
-  auto& m = *static_cast<Movie*>(client.owner);
-  if (m.TrackActive()) FeedTracks(m);
+  FeedActiveTracks(*static_cast<Movie*>(client.owner));
   client.lastTick = tick;
 }
 
@@ -234,12 +233,13 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
       m.usedOverride = *o;
     }
   }
-  m.twoFrames = m.rateNumerator ? static_cast<uint32_t>(2000ull * m.rateDenominator / m.rateNumerator) : 2000;
-  m.wholeRate = WholeRate(h.rateNumerator, h.rateDenominator);
+  m.timing.twoFrames =
+      m.rateNumerator ? static_cast<uint32_t>(2000ull * m.rateDenominator / m.rateNumerator) : 2000;
+  m.timing.wholeRate = WholeRate(h.rateNumerator, h.rateDenominator);
 
   // The planned buffers of the record.
   const uint32_t trackRecords = std::max<uint32_t>(1, static_cast<uint32_t>(requested.size()));
-  const uint32_t historyWords = m.wholeRate + 1;
+  const uint32_t historyWords = m.timing.wholeRate + 1;
   uint32_t streamSizes[QUOR_STREAM_COUNT];
   QuorStreamSizes(m.lumaWidth, streamSizes);
   const bool fromFile = src.kind != Source::kImage;
@@ -256,7 +256,7 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   if (!AllocateBatch(m, sizes, blocks)) return Fail(&m, kErrorOutOfMemory);
   size_t b = 0;
   m.changeMap = blocks[b++];
-  for (auto& history : m.histories) history = View<uint32_t>(blocks[b++], historyWords);
+  for (auto& history : m.timing.histories) history = View<uint32_t>(blocks[b++], historyWords);
   m.soundTracks = View<QuorSoundTrack>(blocks[b++], trackRecords);
   m.activeList = View<uint32_t>(blocks[b++], trackRecords);
   for (int i = 0; i < QUOR_STREAM_COUNT; ++i) {
@@ -283,7 +283,7 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.frameIndex = View<const uint32_t>(tables[3], h.indexFrameCount + 1);
   uint32_t largestPacket = 0;
   if (const char* e = CheckIndex(h, m.frameIndex, available, largestPacket)) return Fail(&m, e);
-  const PeakData peak = FindPeakData(m.frameIndex, h.frameCount, m.wholeRate);
+  const PeakData peak = FindPeakData(m.frameIndex, h.frameCount, m.timing.wholeRate);
   m.peakDataSize = peak.bytesPerSecond;
   m.peakFrame = peak.startFrame;
   m.allKeyFrames = AllKeyFrames(m.frameIndex, h.frameCount);
@@ -360,7 +360,7 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.currentFrame = -1;
   m.rectCount = -1;
   QuorGoto(&m, 1);
-  m.openTime = Now() - start;
+  m.timing.openTime = Now() - start;
   m.soundTracks[0].speed = kNormalSpeed;
 
   OpenTracks(m, requested);
@@ -437,7 +437,7 @@ extern "C" void QuorClose(QuorMovie* movie) {
   m->paused = 1;
   for (uint32_t k = 0; k < m->activeCount; ++k)
     if (m->soundTracks[k].driver.pause) m->soundTracks[k].driver.pause(&m->soundTracks[k], 1);
-  if (m->framesDecoded && m->TrackActive()) FeedTracks(*m);
+  if (m->timing.framesDecoded) FeedActiveTracks(*m);
   LeaveWorkers(m->readClient, m->soundClient);
   for (uint32_t k = 0; k < m->activeCount; ++k) {
     CloseTrack(m->soundTracks[k]);

@@ -17,19 +17,16 @@ bool Preloaded(const Movie& m) { return m.preload != nullptr; }
 
 // Milliseconds at which the next frame is due, counted from the timing base.
 int64_t DueTime(const Movie& m) {
-  const uint32_t frames = (m.framesDecoded - m.baseFrame) * 1000u;  // 32-bit, then 64-bit
+  const Timing& t = m.timing;
+  const uint32_t frames = (t.framesDecoded - t.baseFrame) * 1000u;  // 32-bit, then 64-bit
   const uint64_t due = uint64_t(frames) * m.rateDenominator / m.rateNumerator;
   return static_cast<int64_t>(due * m.soundTracks[0].speed / kNormalSpeed);
 }
 
-int32_t Elapsed(const Movie& m, uint32_t now) {
-  return static_cast<int32_t>(now - m.lateness - m.timingBase);
-}
+int32_t Elapsed(const Timing& t, uint32_t now) { return static_cast<int32_t>(now - t.lateness - t.base); }
 
-void StartScheduleIfNeeded(Movie& m) {
-  if (m.timingBase != 0) return;
-  m.timingBase = Now();
-  m.baseFrame = m.framesDecoded - 1;
+void StartScheduleIfNeeded(Timing& t) {
+  if (t.base == 0) t.StartAt(Now());
 }
 
 void WriteAudio(Movie& m, const TrackSection& section, bool& locked) {
@@ -68,22 +65,21 @@ int StopPlayback(Movie& m) {
 }  // namespace
 
 void FrameTimeBookkeeping(Movie& m) {
+  Timing& t = m.timing;
   const uint32_t now = Now();
-  if (m.decodeEnd) {
-    m.blitTime += now - m.decodeEnd;
-    m.decodeEnd = 0;
-  }
-  if (m.frameStart) {
-    const uint32_t t = now - m.frameStart;
-    m.frameStart = 0;
-    if (t > m.slowestTime) {
-      m.secondTime = m.slowestTime;
-      m.secondFrame = m.slowestFrame;
-      m.slowestTime = t;
-      m.slowestFrame = static_cast<uint32_t>(m.currentFrame);
-    } else if (t > m.secondTime) {
-      m.secondTime = t;
-      m.secondFrame = static_cast<uint32_t>(m.currentFrame);
+  t.AccountBlitTime(now);
+  if (t.frameStart) {
+    const uint32_t time = now - t.frameStart;
+    const uint32_t frame = static_cast<uint32_t>(m.currentFrame);
+    t.frameStart = 0;
+    if (time > t.slowestTime) {
+      t.secondTime = t.slowestTime;
+      t.secondFrame = t.slowestFrame;
+      t.slowestTime = time;
+      t.slowestFrame = frame;
+    } else if (time > t.secondTime) {
+      t.secondTime = time;
+      t.secondFrame = frame;
     }
   }
 }
@@ -94,34 +90,26 @@ void TopUpRing(Movie& m) {
 }
 
 int LateBlitCheck(Movie& m, uint32_t callFlags) {
-  if (!m.TrackActive() || m.rateNumerator == 0 || m.paused) {
-    m.blitSkipped = 0;
-    return 0;
-  }
-  StartScheduleIfNeeded(m);
-  const int64_t elapsed = Elapsed(m, Now());
+  Timing& t = m.timing;
+  t.blitSkipped = 0;
+  if (!m.TrackActive() || m.rateNumerator == 0 || m.paused) return 0;
+  StartScheduleIfNeeded(t);
+  const int64_t elapsed = Elapsed(t, Now());
   const int64_t due = DueTime(m);
-  if (elapsed < due) {
-    m.blitSkipped = 0;
+  if (elapsed < due) return 0;
+  if (elapsed - due <= t.twoFrames) {
+    t.lateCount = 0;
     return 0;
   }
-  if (elapsed - due > m.twoFrames) {
-    if (++m.lateCount < 4) {
-      if (!((callFlags | m.flags) & QUOR_OPEN_NEVER_SKIP)) {
-        ++m.skippedBlits;
-        m.blitSkipped = 1;
-      } else {
-        m.blitSkipped = 0;
-      }
-      return 1;
-    }
-    m.lateCount = 0;  // at most three blits in a row are skipped
-    m.blitSkipped = 0;
+  if (++t.lateCount >= 4) {
+    t.lateCount = 0;  // at most three blits in a row are skipped
     return 0;
   }
-  m.lateCount = 0;
-  m.blitSkipped = 0;
-  return 0;
+  if (!((callFlags | m.flags) & QUOR_OPEN_NEVER_SKIP)) {
+    ++t.skippedBlits;
+    t.blitSkipped = 1;
+  }
+  return 1;
 }
 
 }  // namespace quor
@@ -131,7 +119,7 @@ using namespace quor;
 extern "C" void QuorGoto(QuorMovie* movie, int32_t n) {
   if (!movie) return;
   Movie& m = *AsMovie(movie);
-  if (m.TrackActive()) FeedTracks(m);
+  FeedActiveTracks(m);
   m.lastFrame = m.currentFrame;
   uint32_t i = n <= 0 ? 0 : static_cast<uint32_t>(n - 1);
   if (i >= m.frameCount) i = m.frameCount - 1;
@@ -140,8 +128,7 @@ extern "C" void QuorGoto(QuorMovie* movie, int32_t n) {
       QuorEnableSound(movie, 0);
       QuorEnableSound(movie, 1);
     }
-    m.timingBase = 0;
-    m.lateness = 0;
+    m.timing.Restart();
   }
   const uint32_t offset = PacketOffset(m.frameIndex[i]);
   const uint32_t size = PacketOffset(m.frameIndex[i + 1]) - offset;
@@ -157,7 +144,7 @@ extern "C" void QuorGoto(QuorMovie* movie, int32_t n) {
   } else {
     m.frameSize = m.reader.ReadFrame(i, offset, m.frameBuffer, size);
   }
-  if (m.TrackActive()) FeedTracks(m);
+  FeedActiveTracks(m);
   m.currentFrame = static_cast<int32_t>(i + 1);
 }
 
@@ -165,31 +152,29 @@ extern "C" int QuorDecodeFrame(QuorMovie* movie) {
   if (!movie) return 0;
   Movie& m = *AsMovie(movie);
   if (m.currentFrame == m.decodedFrame) return 0;
-  m.reader.decoding = 1;
+  const DecodingScope decoding(m.reader);
+  Timing& t = m.timing;
   const uint32_t start = Now();
-  const uint32_t current[kHistoryCount] = {start, m.audioTime, m.videoTime, m.blitTime,
+  const uint32_t current[kHistoryCount] = {start, t.audioTime, t.videoTime, t.blitTime,
                                            m.reader.foregroundTime, m.reader.idleTime,
                                            m.reader.backgroundTime};
   for (int h = 0; h < kHistoryCount; ++h) {
-    auto& history = m.histories[h];
+    auto& history = t.histories[h];
     std::memmove(history.data() + 1, history.data(), (history.size() - 1) * 4);
     history[0] = current[h];
   }
-  if (m.historyStart == 0) {
-    m.histories[kHistoryDecodeStart][1] =
+  if (t.historyStart == 0) {
+    t.histories[kHistoryDecodeStart][1] =
         start - static_cast<uint32_t>(1000ull * m.header.rateDenominator / m.header.rateNumerator);
     m.reader.idleTime = 0;
     m.reader.backgroundTime = 0;
-    m.historyStart = start ? start : 1;
-  } else if (m.TrackActive()) {
-    FeedTracks(m);
+    t.historyStart = start ? start : 1;
+  } else {
+    FeedActiveTracks(m);
   }
-  m.frameStart = start ? start : 1;
+  t.frameStart = start ? start : 1;
   if (m.reader.readError) m.stopped = 1;
-  if (m.stopped) {
-    m.reader.decoding = 0;
-    return 1;
-  }
+  if (m.stopped) return 1;
 
   std::span<const uint8_t> video;
   bool locked = false;
@@ -198,13 +183,10 @@ extern "C" int QuorDecodeFrame(QuorMovie* movie) {
                                    if (m.TrackActive()) WriteAudio(m, s, locked);
                                  });
   if (locked) UnlockClient(m.soundClient);
-  if (!whole) {
-    m.reader.decoding = 0;
-    return StopPlayback(m);
-  }
+  if (!whole) return StopPlayback(m);
   const uint32_t afterAudio = Now();
 
-  if (!m.blitSkipped) std::memset(m.changeMap, 0, m.blockCount);
+  if (!t.blitSkipped) std::memset(m.changeMap, 0, m.blockCount);
   TopUpRing(m);
   const uint32_t back = m.frontPicture ^ 1;
   QuorDecodeVideo(m.pictures[back], m.pictures[m.frontPicture], m.alphaPlanes[back],
@@ -213,19 +195,15 @@ extern "C" int QuorDecodeFrame(QuorMovie* movie) {
                   IsKeyFrame(m.frameIndex[m.currentFrame - 1]), &m.streams, m.flags, m.videoFlags);
   m.frontPicture = back;
 
-  if (m.TrackActive()) FeedTracks(m);
+  FeedActiveTracks(m);
   m.rectCount = -1;
-  ++m.framesDecoded;
-  if (m.timingBase == 0) {
-    m.timingBase = Now();
-    m.baseFrame = m.framesDecoded - 1;
-  }
+  ++t.framesDecoded;
+  StartScheduleIfNeeded(t);
   const uint32_t end = Now();
-  m.decodeEnd = end ? end : 1;
-  m.audioTime += afterAudio - start;
-  m.videoTime += end - afterAudio;
+  t.decodeEnd = end ? end : 1;
+  t.audioTime += afterAudio - start;
+  t.videoTime += end - afterAudio;
   m.decodedFrame = m.lastFrame = m.currentFrame;
-  m.reader.decoding = 0;
   return 0;
 }
 
@@ -256,48 +234,43 @@ extern "C" void QuorStepFrame(QuorMovie* movie) {
       }
       t.queued = t.preloadAmount;
     }
-    m.timingBase = 0;
-    m.lateness = 0;
+    m.timing.Restart();
     QuorEnableSound(movie, 1);
     UnlockBothClients(m.readClient, m.soundClient);
   }
-  m.reader.decoding = 1;
-  if (m.TrackActive()) FeedTracks(m);
-  if (m.decodeEnd) {
-    m.blitTime += Now() - m.decodeEnd;
-    m.decodeEnd = 0;
-  }
+  const DecodingScope decoding(m.reader);
+  FeedActiveTracks(m);
+  m.timing.AccountBlitTime(Now());
   const bool last = static_cast<uint32_t>(m.currentFrame) >= m.frameCount;
   QuorGoto(movie, last ? 1 : m.currentFrame + 1);
-  m.reader.decoding = 0;
 }
 
 extern "C" int QuorShouldWait(QuorMovie* movie) {
   if (!movie) return 0;
   Movie& m = *AsMovie(movie);
-  if ((m.framesDecoded == 0 && !m.paused) || m.stopped) return 0;
-  StartScheduleIfNeeded(m);
-  if (m.TrackActive()) FeedTracks(m);
+  Timing& t = m.timing;
+  if ((t.framesDecoded == 0 && !m.paused) || m.stopped) return 0;
+  StartScheduleIfNeeded(t);
+  FeedActiveTracks(m);
   FrameTimeBookkeeping(m);
   const bool waiting = m.paused || (m.TrackActive() && !m.soundOn);
   if (!waiting) {
     if (m.rateNumerator == 0) return 0;  // as fast as possible
     const int64_t due = DueTime(m);
-    const int64_t elapsed = Elapsed(m, Now());
+    const int64_t elapsed = Elapsed(t, Now());
     if (elapsed >= due) {
       const int64_t late = elapsed - due;
-      if (late > m.twoFrames) {
+      if (late > t.twoFrames) {
         if (!m.TrackActive()) {
           // Without sound a late movie slows down rather than drops frames.
-          m.timingBase = Now();
-          m.baseFrame = m.framesDecoded - 1;
+          t.StartAt(Now());
         } else {
           // With sound the lateness is absorbed over about one second.
-          m.lateness = static_cast<uint32_t>(late);
-          m.latenessStep = static_cast<uint32_t>(uint64_t(late) * m.rateDenominator / m.rateNumerator);
+          t.lateness = static_cast<uint32_t>(late);
+          t.latenessStep = static_cast<uint32_t>(uint64_t(late) * m.rateDenominator / m.rateNumerator);
         }
       }
-      m.lateness = m.lateness > m.latenessStep ? m.lateness - m.latenessStep : 0;
+      t.lateness = t.lateness > t.latenessStep ? t.lateness - t.latenessStep : 0;
       return 0;
     }
   }
@@ -312,14 +285,11 @@ extern "C" int QuorSetPaused(QuorMovie* movie, int on) {
   if (!movie) return 0;
   Movie& m = *AsMovie(movie);
   FrameTimeBookkeeping(m);
-  if (m.paused && !on) {
-    m.timingBase = 0;
-    m.lateness = 0;
-  }
+  if (m.paused && !on) m.timing.Restart();
   m.paused = on ? 1 : 0;
   for (uint32_t k = 0; k < m.activeCount; ++k)
     if (m.soundTracks[k].driver.pause) m.soundTracks[k].driver.pause(&m.soundTracks[k], m.paused);
-  if (m.framesDecoded && m.TrackActive()) FeedTracks(m);
+  if (m.timing.framesDecoded) FeedActiveTracks(m);
   return static_cast<int>(m.paused);
 }
 
@@ -345,8 +315,7 @@ extern "C" int QuorEnableSound(QuorMovie* movie, int on) {
           if (t.writePointer == t.ringEnd) t.writePointer = t.ring;
         }
         m.soundOn = 1;
-        m.timingBase = 0;
-        m.lateness = 0;
+        m.timing.Restart();
       }
     } else if (wasOn) {
       t.readPointer = t.writePointer = t.ring;
@@ -374,5 +343,5 @@ extern "C" int QuorGetPicture(const QuorMovie* movie, QuorPicture* picture) {
   picture->chromaWidth = (m.header.width + 1) / 2;
   picture->chromaHeight = (m.header.height + 1) / 2;
   picture->version = static_cast<uint32_t>(m.header.version);
-  return m.framesDecoded ? 1 : 0;
+  return m.timing.framesDecoded ? 1 : 0;
 }

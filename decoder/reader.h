@@ -79,4 +79,17 @@ class Reader {
   int32_t simulatedBalance_ = 0;
 };
 
+// Marks the reader as working for a decode, a conversion or a step while it lives: read-ahead
+// done meanwhile counts as background time rather than idle time.
+class DecodingScope {
+ public:
+  explicit DecodingScope(Reader& reader) : reader_(reader) { reader_.decoding = 1; }
+  ~DecodingScope() { reader_.decoding = 0; }
+  DecodingScope(const DecodingScope&) = delete;
+  DecodingScope& operator=(const DecodingScope&) = delete;
+
+ private:
+  Reader& reader_;
+};
+
 }  // namespace quor

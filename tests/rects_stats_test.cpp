@@ -104,7 +104,7 @@ TEST(ChangedRects, AtMostEightSortedAndScaledToTheShownPicture) {
 TEST(ChangedRects, NoneAfterASkippedBlitUnlessNeverSkip) {
   MapMovie mm(64, 64);
   mm.SetMap({"#"});
-  Internals(mm.movie).blitSkipped = 1;
+  Internals(mm.movie).timing.blitSkipped = 1;
   EXPECT_EQ(QuorChangedRects(mm.movie, 0), 0);
   EXPECT_EQ(QuorChangedRects(mm.movie, QUOR_OPEN_NEVER_SKIP), 1);
 }

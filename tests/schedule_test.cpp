@@ -88,8 +88,8 @@ TEST_F(Schedule, LateBlitsAreSkippedAtMostThreeInARow) {
       clock_.Advance(100);
     }
     EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 0, 1, 1, 1, 0}));
-    EXPECT_EQ(in.skippedBlits, neverSkip ? 0u : 6u);
-    EXPECT_EQ(in.blitSkipped, 0u);
+    EXPECT_EQ(in.timing.skippedBlits, neverSkip ? 0u : 6u);
+    EXPECT_EQ(in.timing.blitSkipped, 0u);
   }
   // Without tracks a late frame is always converted.
   QuorMovie* m = Open(0);
@@ -103,7 +103,7 @@ TEST_F(Schedule, ZeroRateOverridePlaysAsFastAsPossible) {
   QuorOverrideFrameRate(0, 0);
   QuorMovie* m = Open(0, QUOR_OPEN_RATE_OVERRIDE);
   EXPECT_EQ(m->rateNumerator, 0u);
-  EXPECT_EQ(Internals(m).twoFrames, 2000u);
+  EXPECT_EQ(Internals(m).timing.twoFrames, 2000u);
   EXPECT_EQ(Gaps(Play(m, 5)), std::vector<uint32_t>(4, 0));
   // The override was used up: the next open plays at the file's rate.
   QuorMovie* next = Open(0, QUOR_OPEN_RATE_OVERRIDE);
@@ -114,7 +114,7 @@ TEST_F(Schedule, DecodingTwiceDecodesOnce) {
   QuorMovie* m = Open(0);
   EXPECT_EQ(QuorDecodeFrame(m), 0);
   EXPECT_EQ(QuorDecodeFrame(m), 0);
-  EXPECT_EQ(Internals(m).framesDecoded, 1u);
+  EXPECT_EQ(Internals(m).timing.framesDecoded, 1u);
   EXPECT_EQ(m->lastFrame, 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Schedule, StepPastTheLastFrameLoopsAndRestartsSound) {
   QuorStepFrame(m);
   EXPECT_EQ(m->currentFrame, 1);
   EXPECT_EQ(m->lastFrame, 5);
-  EXPECT_EQ(Internals(m).timingBase, 0u);
+  EXPECT_EQ(Internals(m).timing.base, 0u);
   EXPECT_EQ(FakeSound::Get().onOffCalls, (std::vector<int>{0, 1}));
 }
 
@@ -138,7 +138,7 @@ TEST_F(Schedule, PauseHoldsTheFrameAndResumingReschedules) {
   clock_.Advance(5000);
   EXPECT_EQ(QuorShouldWait(m), 1);
   EXPECT_EQ(QuorSetPaused(m, 0), 0);
-  EXPECT_EQ(Internals(m).timingBase, 0u);
+  EXPECT_EQ(Internals(m).timing.base, 0u);
   EXPECT_EQ(QuorShouldWait(m), 1) << "the schedule restarts one frame on";
   clock_.Advance(100);
   EXPECT_EQ(QuorShouldWait(m), 0);
@@ -154,10 +154,10 @@ TEST_F(Schedule, SlowestFramesAreRecorded) {
     clock_.Advance(200);
   }
   const quor::Movie& in = Internals(m);
-  EXPECT_EQ(in.slowestTime, 30u);
-  EXPECT_EQ(in.slowestFrame, 2u);
-  EXPECT_EQ(in.secondTime, 20u);
-  EXPECT_EQ(in.secondFrame, 4u);
+  EXPECT_EQ(in.timing.slowestTime, 30u);
+  EXPECT_EQ(in.timing.slowestFrame, 2u);
+  EXPECT_EQ(in.timing.secondTime, 20u);
+  EXPECT_EQ(in.timing.secondFrame, 4u);
 }
 
 }  // namespace
