@@ -7,22 +7,22 @@
 #include "quor_bytes.h"
 #include "quor_clock.h"
 #include "movie.h"
+#include "played_tracks.h"
 #include "settings.h"
-#include "sound_system.h"
 #include "worker_registry.h"
 
 namespace quor {
 namespace {
 
-// A decoded-audio ring larger than this comes from a damaged track table; the track is dropped.
-constexpr uint32_t kMaxTrackRing = 16u << 20;
-
+// What a movie is opened from.
 struct Source {
   enum Kind { kFile, kDescriptor, kImage } kind = kFile;
   const char* path = nullptr;
   int fd = -1;
   const uint8_t* image = nullptr;
   size_t imageSize = 0;
+
+  bool FromFile() const { return kind != kImage; }
 };
 
 uint32_t RoundUp(uint32_t v, uint32_t to) { return (v + to - 1) / to * to; }
@@ -60,6 +60,13 @@ std::span<T> View(uint8_t* p, size_t count) {
   return {reinterpret_cast<T*>(p), count};
 }
 
+// Bytes of frame data from the first packet up to the end of the movie as the header gives it,
+// cut to what the file or image really holds.
+uint64_t HeldFrameBytes(const Header& h, uint64_t available, uint32_t firstFrame) {
+  const uint64_t end = std::min({h.DataEnd(), available, uint64_t(0xFFFFFFFFu)});
+  return end > firstFrame ? end - firstFrame : 0;
+}
+
 uint32_t ReadPriority(WorkerClient& client, uint32_t tick) {
   auto& m = *static_cast<Movie*>(client.owner);
   if (m.reader.readError) return 0;  // nothing more will ever be read
@@ -83,119 +90,29 @@ void SoundServe(WorkerClient& client, uint32_t tick) {
   client.lastTick = tick;
 }
 
-void CloseTrack(QuorSoundTrack& track) {
-  if (track.driver.close) track.driver.close(&track);
-  QuorAudioDecoderClose(track.decoder);
-  QuorFree(track.ring);
-  track = QuorSoundTrack{};
-}
-
-void DropActiveTrack(Movie& m, uint32_t k) {
-  // The records after k are not opened yet, so moving them up is safe.
-  for (uint32_t j = k; j + 1 < m.activeCount; ++j) {
-    m.activeList[j] = m.activeList[j + 1];
-    m.soundTracks[j] = m.soundTracks[j + 1];
-  }
-  --m.activeCount;
-  m.soundTracks[m.activeCount] = QuorSoundTrack{};
-}
-
-bool OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
-  const uint32_t t = m.activeList[k];
-  const uint32_t format = m.trackFormats[t];
-  if (!(format & kTrackPresent) || !trackOpen) return false;
-  const uint32_t fileRate = format & kTrackRateMask;
-  uint32_t rate = fileRate;
-  if (m.rateOverridden && m.usedOverride.numerator && m.usedOverride.denominator) {
-    const uint64_t scaled = uint64_t(rate) * m.header.rateDenominator * m.usedOverride.numerator /
-                            (uint64_t(m.header.rateNumerator) * m.usedOverride.denominator);
-    rate = static_cast<uint32_t>(std::min<uint64_t>(scaled, 0xFFFFFFFFu));
-  }
-  const uint32_t bits = (format & kTrackSixteenBit) ? 16 : 8;
-  const uint32_t channels = (format & kTrackStereo) ? 2 : 1;
-  QuorSoundTrack& track = m.soundTracks[k];
-  track = QuorSoundTrack{};
-  if (!trackOpen(&track, rate, bits, channels, m.flags, &m)) {
-    track = QuorSoundTrack{};
-    return false;
-  }
-  const uint32_t ringSize = m.trackSizes[t] <= kMaxTrackRing ? RoundUp(m.trackSizes[t], 256) : 0;
-  track.ring = ringSize ? static_cast<uint8_t*>(QuorAlloc(ringSize)) : nullptr;
-  if (!track.ring) {
-    CloseTrack(track);
-    return false;
-  }
-  CountTrackOpened();
-  track.ringSize = ringSize;
-  track.eightBit = (format & kTrackSixteenBit) ? 0 : 1;
-  track.ringEnd = track.ring + ringSize;
-  track.writePointer = track.readPointer = track.ring;
-  track.queued = 0;
-  const uint32_t latency = std::min<uint32_t>(track.latency, 750);
-  const uint64_t preload = uint64_t(rate) * channels * 2 * (750 - latency) / 1000;
-  track.preloadAmount = static_cast<uint32_t>(std::min<uint64_t>(preload & ~uint64_t(3), ringSize));
-  track.decoder = QuorAudioDecoderOpen(fileRate, channels, 1);
-  if (!track.decoder) {
-    CloseTrack(track);
-    CountTrackClosed();
-    return false;
-  }
-  const int64_t leadOut = int64_t(m.frameCount) -
-                          int64_t(3ull * m.header.rateNumerator / (4ull * m.header.rateDenominator));
-  track.leadOutFrame = static_cast<uint32_t>(std::max<int64_t>(leadOut, 0));
-  if (track.speed == 0) track.speed = kNormalSpeed;
-  return true;
-}
-
-void OpenTracks(Movie& m, std::span<const uint32_t> requested) {
-  for (uint32_t id : requested) {
-    for (uint32_t t = 0; t < m.header.trackCount; ++t) {
-      if (m.trackIds[t] == id) {
-        m.activeList[m.activeCount++] = t;
-        break;
-      }
-    }
-  }
-  const QuorTrackOpenProc trackOpen = CurrentTrackOpen();
-  for (uint32_t k = 0; k < m.activeCount;) {
-    if (OpenTrack(m, k, trackOpen))
-      ++k;
-    else
-      DropActiveTrack(m, k);
-  }
-}
-
-const char* Fail(Movie* m, const char* text) {
-  QuorSetErrorText(text);
-  if (m) m->reader.Close();
-  return text;
-}
-
-const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span<const uint32_t> requested) {
-  const uint32_t start = Now();
-  MoviePtr holder = NewMovie();
-  if (!holder) return Fail(nullptr, kErrorOutOfMemory);
-  Movie& m = *holder;
-
-  // Header.
-  uint8_t headerBytes[kHeaderSize] = {};
-  size_t headerLength = 0;
-  uint64_t available = 0;
+// Header: opens the file (or takes the image) and reads and checks the header and that the
+// tables and index fit in what the file or image really holds (`available`).
+const char* ReadHeader(Movie& m, const Source& src, uint64_t& available) {
+  uint8_t bytes[kHeaderSize] = {};
+  size_t length = 0;
   if (src.kind == Source::kImage) {
-    headerLength = std::min<size_t>(src.imageSize, kHeaderSize);
-    if (src.image) std::memcpy(headerBytes, src.image, headerLength);
+    length = std::min<size_t>(src.imageSize, kHeaderSize);
+    if (src.image) std::memcpy(bytes, src.image, length);
     available = src.imageSize;
   } else {
     const bool opened = src.kind == Source::kFile ? m.reader.OpenFile(src.path) : m.reader.OpenDescriptor(src.fd);
-    if (!opened) return Fail(&m, kErrorOpening);
-    headerLength = m.reader.Read(0, headerBytes, kHeaderSize);
+    if (!opened) return kErrorOpening;
+    length = m.reader.Read(0, bytes, kHeaderSize);
     available = m.reader.AvailableBytes();
   }
-  Header& h = m.header;
-  if (const char* e = ParseHeader({headerBytes, headerLength}, h)) return Fail(&m, e);
-  if (const char* e = CheckLayout(h, available)) return Fail(&m, e);
+  if (const char* e = ParseHeader({bytes, length}, m.header)) return e;
+  return CheckLayout(m.header, available);
+}
 
-  // Flags.
+// Flags: the caller's, with the file's grayscale bit, alpha only when the file has it, the
+// display mode (the caller's, else the file's; 7 forces none) and the version's variants.
+void ResolveFlags(Movie& m, uint32_t flags) {
+  const Header& h = m.header;
   flags |= h.videoFlags & QUOR_OPEN_GRAYSCALE;
   if (!(h.videoFlags & QUOR_VIDEO_ALPHA)) flags &= ~uint32_t(QUOR_OPEN_ALPHA);
   uint32_t mode = (flags >> QUOR_OPEN_DISPLAY_MODE_SHIFT) & 7;
@@ -209,10 +126,14 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.videoFlags = h.videoFlags;
   m.fileSizeLess8 = h.fileSizeLess8;
   m.frameCount = h.frameCount;
+}
 
-  // Geometry.
+// Geometry: the shown size from the display mode, the planes' and change map's from the coded size.
+void SetGeometry(Movie& m) {
   static constexpr uint8_t kWidthFactor[7] = {1, 1, 1, 2, 2, 2, 1};
   static constexpr uint8_t kHeightFactor[7] = {1, 2, 2, 1, 2, 2, 1};
+  const Header& h = m.header;
+  const uint32_t mode = (m.flags & QUOR_OPEN_DISPLAY_MODE_MASK) >> QUOR_OPEN_DISPLAY_MODE_SHIFT;
   m.width = h.width * kWidthFactor[mode];
   m.height = h.height * kHeightFactor[mode];
   m.chromaWidth = (((h.width + 1) / 2) + 7) & ~7u;
@@ -221,11 +142,15 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.lumaHeight = 2 * m.chromaHeight;
   m.blocksPerRow = m.lumaWidth / 16;
   m.blockCount = m.blocksPerRow * (m.lumaHeight / 16);
+}
 
-  // Frame rate.
+// Rate: the override when asked for and set, otherwise the file's; the whole-number rate is
+// always the file's.
+void SetFrameRate(Movie& m) {
+  const Header& h = m.header;
   m.rateNumerator = h.rateNumerator;
   m.rateDenominator = h.rateDenominator;
-  if (flags & QUOR_OPEN_RATE_OVERRIDE) {
+  if (m.flags & QUOR_OPEN_RATE_OVERRIDE) {
     if (auto o = TakeRateOverride()) {
       m.rateNumerator = o->numerator;
       m.rateDenominator = o->denominator;
@@ -236,131 +161,163 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   m.timing.twoFrames =
       m.rateNumerator ? static_cast<uint32_t>(2000ull * m.rateDenominator / m.rateNumerator) : 2000;
   m.timing.wholeRate = WholeRate(h.rateNumerator, h.rateDenominator);
+}
 
-  // The planned buffers of the record.
-  const uint32_t trackRecords = std::max<uint32_t>(1, static_cast<uint32_t>(requested.size()));
+// The blocks that receive the three track tables and the frame index.
+struct TableBlocks {
+  uint8_t* sizes = nullptr;
+  uint8_t* formats = nullptr;
+  uint8_t* ids = nullptr;
+  uint8_t* index = nullptr;
+};
+
+// Buffers: the record's planned buffers in one batch (change map, histories, track records,
+// active list, value streams, track tables and index).
+const char* AllocateBuffers(Movie& m, uint32_t requestedTracks, TableBlocks& tables) {
+  const Header& h = m.header;
+  const uint32_t trackRecords = std::max<uint32_t>(1, requestedTracks);
   const uint32_t historyWords = m.timing.wholeRate + 1;
   uint32_t streamSizes[QUOR_STREAM_COUNT];
   QuorStreamSizes(m.lumaWidth, streamSizes);
-  const bool fromFile = src.kind != Source::kImage;
   std::vector<uint32_t> sizes;
-  sizes.push_back(m.blockCount + 1);                                   // change map
+  sizes.push_back(m.blockCount + 1);  // change map with its terminating byte
   for (int i = 0; i < kHistoryCount; ++i) sizes.push_back(4 * historyWords);
   sizes.push_back(static_cast<uint32_t>(sizeof(QuorSoundTrack)) * trackRecords);
-  sizes.push_back(4 * trackRecords);                                   // active tracks
+  sizes.push_back(4 * trackRecords);  // active tracks
   for (uint32_t s : streamSizes) sizes.push_back(s);
   for (int i = 0; i < 3; ++i) sizes.push_back(std::max<uint32_t>(4 * h.trackCount, 4));
   sizes.push_back(static_cast<uint32_t>(h.IndexBytes()));
   std::vector<uint8_t*> blocks(sizes.size());
   m.memoryUsed = sizeof(Movie);
-  if (!AllocateBatch(m, sizes, blocks)) return Fail(&m, kErrorOutOfMemory);
-  size_t b = 0;
-  m.changeMap = blocks[b++];
-  for (auto& history : m.timing.histories) history = View<uint32_t>(blocks[b++], historyWords);
-  m.soundTracks = View<QuorSoundTrack>(blocks[b++], trackRecords);
-  m.activeList = View<uint32_t>(blocks[b++], trackRecords);
+  if (!AllocateBatch(m, sizes, blocks)) return kErrorOutOfMemory;
+  auto next = blocks.begin();
+  m.changeMap = *next++;
+  for (auto& history : m.timing.histories) history = View<uint32_t>(*next++, historyWords);
+  m.soundTracks = View<QuorSoundTrack>(*next++, trackRecords);
+  m.activeList = View<uint32_t>(*next++, trackRecords);
   for (int i = 0; i < QUOR_STREAM_COUNT; ++i) {
-    m.streams.buffer[i] = blocks[b++];
+    m.streams.buffer[i] = *next++;
     m.streams.size[i] = streamSizes[i];
   }
+  tables = {next[0], next[1], next[2], next[3]};
+  return nullptr;
+}
 
-  // Track tables and frame index, copied out of the file or image and converted in place.
+// Tables: the track tables and frame index copied out of the file or image and converted in
+// place; then the index is checked against the header and against what the file really holds,
+// and the peak data size and all-key-frames derived from it.
+const char* ReadTables(Movie& m, const Source& src, const TableBlocks& tables, uint64_t available,
+                       uint32_t& largestPacket) {
+  const Header& h = m.header;
   const uint32_t n = h.trackCount;
-  uint8_t* tables[4] = {blocks[b], blocks[b + 1], blocks[b + 2], blocks[b + 3]};
-  const uint32_t tableBytes[4] = {4 * n, 4 * n, 4 * n, static_cast<uint32_t>(h.IndexBytes())};
+  uint8_t* const blocks[4] = {tables.sizes, tables.formats, tables.ids, tables.index};
+  const uint32_t bytes[4] = {4 * n, 4 * n, 4 * n, static_cast<uint32_t>(h.IndexBytes())};
   for (int i = 0; i < 4; ++i) {
-    if (fromFile) {
-      if (m.reader.Read(kContinue, tables[i], tableBytes[i]) != tableBytes[i]) return Fail(&m, kErrorTables);
+    if (src.FromFile()) {
+      if (m.reader.Read(kContinue, blocks[i], bytes[i]) != bytes[i]) return kErrorTables;
     } else {
-      std::memcpy(tables[i], src.image + kHeaderSize + 4ull * n * i, tableBytes[i]);
+      std::memcpy(blocks[i], src.image + h.TablesOffset() + 4ull * n * i, bytes[i]);
     }
-    auto* words = reinterpret_cast<uint32_t*>(tables[i]);
-    for (uint32_t w = 0; w < tableBytes[i] / 4; ++w) words[w] = LoadLe32(tables[i] + 4 * w);
+    auto* words = reinterpret_cast<uint32_t*>(blocks[i]);
+    for (uint32_t w = 0; w < bytes[i] / 4; ++w) words[w] = LoadLe32(blocks[i] + 4 * w);
   }
-  m.trackSizes = View<const uint32_t>(tables[0], n);
-  m.trackFormats = View<const uint32_t>(tables[1], n);
-  m.trackIds = View<const uint32_t>(tables[2], n);
-  m.frameIndex = View<const uint32_t>(tables[3], h.indexFrameCount + 1);
-  uint32_t largestPacket = 0;
-  if (const char* e = CheckIndex(h, m.frameIndex, available, largestPacket)) return Fail(&m, e);
+  m.trackSizes = View<const uint32_t>(tables.sizes, n);
+  m.trackFormats = View<const uint32_t>(tables.formats, n);
+  m.trackIds = View<const uint32_t>(tables.ids, n);
+  m.frameIndex = View<const uint32_t>(tables.index, h.indexFrameCount + 1);
+  if (const char* e = CheckIndex(h, m.frameIndex, available, largestPacket)) return e;
   const PeakData peak = FindPeakData(m.frameIndex, h.frameCount, m.timing.wholeRate);
   m.peakDataSize = peak.bytesPerSecond;
   m.peakFrame = peak.startFrame;
   m.allKeyFrames = AllKeyFrames(m.frameIndex, h.frameCount);
+  return nullptr;
+}
 
-  // Pictures.
+// Pictures: two (one when every frame is a key frame), with an alpha plane each when alpha is
+// wanted, in one batch.
+const char* AllocatePictures(Movie& m) {
   const uint32_t lumaBytes = m.lumaWidth * m.lumaHeight;
   const uint32_t pictureBytes = lumaBytes + 2 * m.chromaWidth * m.chromaHeight;
-  {
-    std::vector<uint32_t> pictureSizes{pictureBytes};
-    if (!m.allKeyFrames) pictureSizes.push_back(pictureBytes);
-    const bool alpha = flags & QUOR_OPEN_ALPHA;
-    if (alpha) {
-      pictureSizes.push_back(lumaBytes);
-      if (!m.allKeyFrames) pictureSizes.push_back(lumaBytes);
-    }
-    std::vector<uint8_t*> pictures(pictureSizes.size());
-    if (!AllocateBatch(m, pictureSizes, pictures)) return Fail(&m, kErrorOutOfMemory);
-    const size_t pairs = m.allKeyFrames ? 1 : 2;
-    m.pictures = {pictures[0], pictures[pairs - 1]};
-    if (alpha) m.alphaPlanes = {pictures[pairs], pictures[2 * pairs - 1]};
-  }
+  const size_t pairs = m.allKeyFrames ? 1 : 2;
+  const bool alpha = m.flags & QUOR_OPEN_ALPHA;
+  std::vector<uint32_t> sizes(pairs, pictureBytes);
+  if (alpha) sizes.insert(sizes.end(), pairs, lumaBytes);
+  std::vector<uint8_t*> pictures(sizes.size());
+  if (!AllocateBatch(m, sizes, pictures)) return kErrorOutOfMemory;
+  m.pictures = {pictures[0], pictures[pairs - 1]};
+  if (alpha) m.alphaPlanes = {pictures[pairs], pictures[2 * pairs - 1]};
+  return nullptr;
+}
 
-  // Frame data.
+// A file's frame data read whole into a buffer of the movie's own; the file is closed.
+const char* PreloadFile(Movie& m, uint64_t bytes, uint32_t dataEnd, uint32_t speed) {
+  // Only what the file really holds is allocated; a frame beyond it stops playback.
+  if (bytes > 0) {
+    m.ownedPreload.reset(static_cast<uint8_t*>(QuorAlloc(bytes)));
+    if (!m.ownedPreload) return kErrorOutOfMemory;
+    m.reader.SetBuffer(nullptr, 0, dataEnd, speed);
+    m.preloadSize = m.reader.ReadFrame(0, m.FirstFrameOffset(), m.ownedPreload.get(), static_cast<uint32_t>(bytes));
+    m.memoryUsed += static_cast<uint32_t>(bytes);
+    // A short preload stops playback at the first frame it doesn't hold, not before.
+    m.reader.readError = 0;
+  }
+  m.preload = m.ownedPreload.get();
+  m.reader.Close();
+  if (!m.preload) {
+    static const uint8_t kEmpty[16] = {};
+    m.preload = kEmpty;  // every packet is empty
+  }
+  return nullptr;
+}
+
+// A file read frame by frame into a frame buffer, through a read-ahead ring when memory allows.
+const char* SetUpRing(Movie& m, uint32_t ringSize, uint32_t largestPacket, uint32_t readAheadEnd,
+                      uint32_t speed) {
+  m.frameBufferSize = RoundUp(std::max<uint32_t>(largestPacket, 1), 16);
+  const uint32_t frameSize[1] = {m.frameBufferSize};
+  uint8_t* frameBlock[1];
+  if (!AllocateBatch(m, frameSize, frameBlock)) return kErrorOutOfMemory;
+  m.frameData = m.frameBuffer = frameBlock[0];
+  m.ring.reset(static_cast<uint8_t*>(QuorAlloc(ringSize)));
+  const uint32_t usedRing = m.ring ? ringSize : 0;  // no memory: every frame is read directly
+  m.memoryUsed += usedRing;
+  // Read-ahead stops where the file really ends: a cut file then plays up to its first
+  // incomplete frame, whose direct read comes back short.
+  m.reader.SetBuffer(m.ring.get(), usedRing, readAheadEnd, speed);
+  return nullptr;
+}
+
+// Frame data: an image's own bytes; a file preloaded (when asked, or when the ring would hold
+// nine tenths of it anyway) or read through the ring.
+const char* SetUpFrameData(Movie& m, const Source& src, uint64_t available, uint32_t largestPacket) {
+  const Header& h = m.header;
   uint32_t ringRequest = m.peakDataSize;
-  if (flags & QUOR_OPEN_READ_BUFFER)
+  if (m.flags & QUOR_OPEN_READ_BUFFER)
     if (auto o = TakeReadBufferOverride()) ringRequest = *o;
   uint32_t speed = 0;
-  if (flags & QUOR_OPEN_SIMULATED_SPEED)
+  if (m.flags & QUOR_OPEN_SIMULATED_SPEED)
     if (auto o = TakeSimulatedSpeed()) speed = *o;
   const uint32_t first = m.FirstFrameOffset();
-  const uint64_t dataEnd = std::min<uint64_t>(h.DataEnd(), 0xFFFFFFFFu);
-  if (!fromFile) {
+  const uint64_t held = HeldFrameBytes(h, available, first);
+  if (!src.FromFile()) {
     m.preload = src.image + first;
-    m.preloadSize = std::min<uint64_t>(dataEnd, available) - first;
-  } else {
-    const uint32_t ringSize = Reader::RoundSize(ringRequest);
-    if (uint64_t(ringSize) >= uint64_t(h.fileSizeLess8) * 9 / 10) flags |= QUOR_OPEN_PRELOAD;
-    m.flags = flags;
-    if (flags & QUOR_OPEN_PRELOAD) {
-      // Only what the file really holds is allocated; a frame beyond it stops playback.
-      const uint64_t bytes = std::min<uint64_t>(dataEnd, available) - first;
-      if (bytes > 0) {
-        m.ownedPreload.reset(static_cast<uint8_t*>(QuorAlloc(bytes)));
-        if (!m.ownedPreload) return Fail(&m, kErrorOutOfMemory);
-        m.reader.SetBuffer(nullptr, 0, static_cast<uint32_t>(dataEnd), speed);
-        m.preloadSize = m.reader.ReadFrame(0, first, m.ownedPreload.get(), static_cast<uint32_t>(bytes));
-        m.memoryUsed += static_cast<uint32_t>(bytes);
-        // A short preload stops playback at the first frame it doesn't hold, not before.
-        m.reader.readError = 0;
-      }
-      m.preload = m.ownedPreload.get();
-      m.reader.Close();
-      if (!m.preload) {
-        static const uint8_t kEmpty[16] = {};
-        m.preload = kEmpty;  // every packet is empty
-      }
-    } else {
-      m.frameBufferSize = RoundUp(std::max<uint32_t>(largestPacket, 1), 16);
-      const uint32_t frameSize[1] = {m.frameBufferSize};
-      uint8_t* frameBlock[1];
-      if (!AllocateBatch(m, frameSize, frameBlock)) return Fail(&m, kErrorOutOfMemory);
-      m.frameData = m.frameBuffer = frameBlock[0];
-      m.ring.reset(static_cast<uint8_t*>(QuorAlloc(ringSize)));
-      const uint32_t usedRing = m.ring ? ringSize : 0;  // no memory: every frame is read directly
-      m.memoryUsed += usedRing;
-      // Read-ahead stops where the file really ends: a cut file then plays up to its first
-      // incomplete frame, whose direct read comes back short.
-      const uint64_t readAheadEnd = std::min<uint64_t>(dataEnd, available);
-      m.reader.SetBuffer(m.ring.get(), usedRing, static_cast<uint32_t>(readAheadEnd), speed);
-    }
+    m.preloadSize = held;
+    return nullptr;
   }
+  const uint32_t dataEnd = static_cast<uint32_t>(std::min<uint64_t>(h.DataEnd(), 0xFFFFFFFFu));
+  const uint32_t ringSize = Reader::RoundSize(ringRequest);
+  if (uint64_t(ringSize) >= uint64_t(h.fileSizeLess8) * 9 / 10) m.flags |= QUOR_OPEN_PRELOAD;
+  if (m.flags & QUOR_OPEN_PRELOAD) return PreloadFile(m, held, dataEnd, speed);
+  return SetUpRing(m, ringSize, largestPacket, static_cast<uint32_t>(first + held), speed);
+}
 
+// The first frame loaded, the played tracks opened, the workers joined and the ring filled.
+void StartPlayback(Movie& m, std::span<const uint32_t> requested, uint32_t openStart) {
   m.changeMap[m.blockCount] = 0;
   m.currentFrame = -1;
   m.rectCount = -1;
   QuorGoto(&m, 1);
-  m.timing.openTime = Now() - start;
+  m.timing.openTime = Now() - openStart;
   m.soundTracks[0].speed = kNormalSpeed;
 
   OpenTracks(m, requested);
@@ -373,11 +330,31 @@ const char* OpenImpl(MoviePtr& out, const Source& src, uint32_t flags, std::span
   }
   const bool preloaded = m.preload != nullptr;
   m.reader.InstallHooks(&m.readClient);
-  if (!preloaded && !(flags & QUOR_OPEN_NO_READ_THREAD))
+  if (!preloaded && !(m.flags & QUOR_OPEN_NO_READ_THREAD))
     JoinWorker(WorkerKind::kRead, m.readClient, ReadPriority, ReadServe);
-  if (!preloaded && !(flags & QUOR_OPEN_NO_INITIAL_FILL))
+  if (!preloaded && !(m.flags & QUOR_OPEN_NO_INITIAL_FILL))
     while (m.reader.Idle() != 0) {
     }
+}
+
+// The steps of opening in order; null on success, otherwise the error text.
+const char* OpenMovie(MoviePtr& out, const Source& src, uint32_t flags, std::span<const uint32_t> requested) {
+  const uint32_t start = Now();
+  MoviePtr holder = NewMovie();
+  if (!holder) return kErrorOutOfMemory;
+  Movie& m = *holder;
+  uint64_t available = 0;
+  if (const char* e = ReadHeader(m, src, available)) return e;
+  ResolveFlags(m, flags);
+  SetGeometry(m);
+  SetFrameRate(m);
+  TableBlocks tables;
+  if (const char* e = AllocateBuffers(m, static_cast<uint32_t>(requested.size()), tables)) return e;
+  uint32_t largestPacket = 0;
+  if (const char* e = ReadTables(m, src, tables, available, largestPacket)) return e;
+  if (const char* e = AllocatePictures(m)) return e;
+  if (const char* e = SetUpFrameData(m, src, available, largestPacket)) return e;
+  StartPlayback(m, requested, start);
   out = std::move(holder);
   return nullptr;
 }
@@ -388,7 +365,8 @@ QuorMovie* Open(const Source& src, uint32_t flags) {
   ResetChosenTracks();
   QuorSetErrorText("");
   MoviePtr movie;
-  OpenImpl(movie, src, flags, requested);
+  // A failed open releases what it acquired, the file included, as the holder goes.
+  if (const char* e = OpenMovie(movie, src, flags, requested)) QuorSetErrorText(e);
   return movie.release();
 }
 
@@ -439,10 +417,6 @@ extern "C" void QuorClose(QuorMovie* movie) {
     if (m->soundTracks[k].driver.pause) m->soundTracks[k].driver.pause(&m->soundTracks[k], 1);
   if (m->timing.framesDecoded) FeedActiveTracks(*m);
   LeaveWorkers(m->readClient, m->soundClient);
-  for (uint32_t k = 0; k < m->activeCount; ++k) {
-    CloseTrack(m->soundTracks[k]);
-    CountTrackClosed();
-  }
-  m->activeCount = 0;
+  CloseTracks(*m);
   m->reader.Close();
 }
