@@ -278,8 +278,12 @@ const char* SetUpRing(Movie& m, uint32_t ringSize, uint32_t largestPacket, uint3
   uint8_t* frameBlock[1];
   if (!AllocateBatch(m, frameSize, frameBlock)) return kErrorOutOfMemory;
   m.frameData = m.frameBuffer = frameBlock[0];
-  m.ring.reset(static_cast<uint8_t*>(QuorAlloc(ringSize)));
-  const uint32_t usedRing = m.ring ? ringSize : 0;  // no memory: every frame is read directly
+  if (ringSize > 0) {
+    m.ring.reset(static_cast<uint8_t*>(QuorAlloc(ringSize)));
+    // No memory: every frame is read directly, and the text tells why.
+    if (!m.ring) QuorSetErrorText(kErrorOutOfMemory);
+  }
+  const uint32_t usedRing = m.ring ? ringSize : 0;
   m.memoryUsed += usedRing;
   // Read-ahead stops where the file really ends: a cut file then plays up to its first
   // incomplete frame, whose direct read comes back short.
@@ -320,7 +324,7 @@ void StartPlayback(Movie& m, std::span<const uint32_t> requested, uint32_t openS
   m.timing.openTime = Now() - openStart;
   m.soundTracks[0].speed = kNormalSpeed;
 
-  OpenTracks(m, requested);
+  if (!OpenTracks(m, requested)) QuorSetErrorText(kErrorOutOfMemory);  // it plays without the track
   // Opening clears the records of tracks it drops; the schedule still runs at speed 1.0.
   if (m.soundTracks[0].speed == 0) m.soundTracks[0].speed = kNormalSpeed;
   m.readClient.owner = m.soundClient.owner = &m;

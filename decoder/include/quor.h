@@ -66,6 +66,9 @@ typedef struct QuorMovie {
   int32_t rectCount;         // -1 = not computed for this frame
 } QuorMovie;
 
+// Null on failure, with the error text set. A movie that opens without a part it had no memory
+// for (a sound track, which is then not played, or the read-ahead ring, without which every
+// frame is read directly) leaves the text "Out of memory."; otherwise the text is empty.
 QuorMovie* QuorOpen(const void* name, uint32_t flags);
 // Opens a movie image of `size` bytes held by the caller, who keeps it alive until QuorClose.
 // QuorOpen with QUOR_OPEN_MEMORY_IMAGE takes the image size from its header.
