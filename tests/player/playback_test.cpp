@@ -188,6 +188,20 @@ TEST_F(Playback, BadMoviesEndWithTheDecodersTextAndResultOne) {
   }
 }
 
+TEST_F(Playback, AFileEndingBeforeItsFirstFrameIsReportedAsDamagedPreloadedOrNot) {
+  std::vector<uint8_t> bytes = ShortDemo(3);
+  bytes.resize((GetWord(bytes, quor::IndexOffsetFor(0) + 4) & ~3u) - 1);  // frame 1 cut short
+  const std::string cut = folder.write("cut.qor", bytes);
+  for (const char* switches : {"", "/P "}) {
+    SCOPED_TRACE(switches);
+    PlayerRun run(switches + cut);
+    EXPECT_FALSE(run.player->start());
+    EXPECT_EQ(run.player->finish(), 1);
+    ASSERT_EQ(run.display.messages().size(), 1u);
+    EXPECT_EQ(run.display.messages()[0].second, quor::kErrorNoFrameData);
+  }
+}
+
 TEST_F(Playback, AMovieDamagedPartWayEndsLikeAFinishedOne) {
   std::vector<uint8_t> bytes = ShortDemo(20);
   bytes.resize(GetWord(bytes, quor::IndexOffsetFor(0) + 4 * 10) & ~3u);  // the file ends where frame 11 should start
