@@ -113,7 +113,7 @@ const char* ReadHeader(Movie& m, const Source& src, uint64_t& available) {
 // display mode (the caller's, else the file's; 7 forces none) and the version's variants.
 void ResolveFlags(Movie& m, uint32_t flags) {
   const Header& h = m.header;
-  flags |= h.videoFlags & QUOR_OPEN_GRAYSCALE;
+  if (h.videoFlags & QUOR_VIDEO_GRAYSCALE) flags |= QUOR_OPEN_GRAYSCALE;
   if (!(h.videoFlags & QUOR_VIDEO_ALPHA)) flags &= ~uint32_t(QUOR_OPEN_ALPHA);
   uint32_t mode = (flags >> QUOR_OPEN_DISPLAY_MODE_SHIFT) & 7;
   if (mode == 0) mode = (h.videoFlags >> QUOR_OPEN_DISPLAY_MODE_SHIFT) & 7;
@@ -271,9 +271,13 @@ const char* PreloadFile(Movie& m, uint64_t bytes, uint32_t dataEnd, uint32_t spe
 }
 
 // A file read frame by frame into a frame buffer, through a read-ahead ring when memory allows.
-const char* SetUpRing(Movie& m, uint32_t ringSize, uint32_t largestPacket, uint32_t readAheadEnd,
-                      uint32_t speed) {
-  m.frameBufferSize = RoundUp(std::max<uint32_t>(largestPacket, 1), 16);
+// Neither is larger than the frame data the file really holds (`held` bytes): an index that
+// points far beyond the file's end asks for no more memory than the file's size.
+const char* SetUpRing(Movie& m, uint32_t ringSize, uint32_t largestPacket, uint64_t held, uint32_t speed) {
+  const uint64_t heldBlocks = (held + kBlockSize - 1) / kBlockSize * kBlockSize;
+  ringSize = static_cast<uint32_t>(std::min<uint64_t>(ringSize, heldBlocks));
+  const uint64_t largest = std::min<uint64_t>(largestPacket, held);
+  m.frameBufferSize = RoundUp(static_cast<uint32_t>(std::max<uint64_t>(largest, 1)), 16);
   const uint32_t frameSize[1] = {m.frameBufferSize};
   uint8_t* frameBlock[1];
   if (!AllocateBatch(m, frameSize, frameBlock)) return kErrorOutOfMemory;
@@ -287,7 +291,7 @@ const char* SetUpRing(Movie& m, uint32_t ringSize, uint32_t largestPacket, uint3
   m.memoryUsed += usedRing;
   // Read-ahead stops where the file really ends: a cut file then plays up to its first
   // incomplete frame, whose direct read comes back short.
-  m.reader.SetBuffer(m.ring.get(), usedRing, readAheadEnd, speed);
+  m.reader.SetBuffer(m.ring.get(), usedRing, static_cast<uint32_t>(m.FirstFrameOffset() + held), speed);
   return nullptr;
 }
 
@@ -312,7 +316,7 @@ const char* SetUpFrameData(Movie& m, const Source& src, uint64_t available, uint
   const uint32_t ringSize = Reader::RoundSize(ringRequest);
   if (uint64_t(ringSize) >= uint64_t(h.fileSizeLess8) * 9 / 10) m.flags |= QUOR_OPEN_PRELOAD;
   if (m.flags & QUOR_OPEN_PRELOAD) return PreloadFile(m, held, dataEnd, speed);
-  return SetUpRing(m, ringSize, largestPacket, static_cast<uint32_t>(first + held), speed);
+  return SetUpRing(m, ringSize, largestPacket, held, speed);
 }
 
 // The first frame loaded, the played tracks opened, the workers joined and the ring filled.

@@ -141,6 +141,9 @@ extern "C" void QuorGoto(QuorMovie* movie, int32_t n) {
       m.frameData = m.preload + at;
       m.frameSize = size;
     }
+  } else if (size > m.frameBufferSize) {
+    m.reader.readError = 1;  // larger than all the frame data the file holds: it can't be whole
+    m.frameSize = 0;
   } else {
     m.frameSize = m.reader.ReadFrame(i, offset, m.frameBuffer, size);
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -204,6 +205,42 @@ TEST(Reader, ACutMoviePlaysItsWholeFramesEveryWayItIsOpened) {
     }
   }
   EXPECT_GT(FakeSound::Get().played.size(), 0u);
+}
+
+std::atomic<size_t> g_largestAllocation{0};
+void* RecordSize(size_t bytes) {
+  size_t seen = g_largestAllocation;
+  while (bytes > seen && !g_largestAllocation.compare_exchange_weak(seen, bytes)) {
+  }
+  return nullptr;  // the library's own allocator supplies the block
+}
+
+TEST(Reader, BuffersAreSizedByWhatTheFileHoldsNotByItsIndex) {
+  // A small file whose header and index put frames 2 and 3 gigabytes beyond its end.
+  auto bytes = BuildMovie(PatternMovie(3, 40));
+  const size_t index = quor::IndexOffsetFor(0);
+  SetWord(bytes, index + 4 * 2, 0x40000000);
+  SetWord(bytes, index + 4 * 3, 0x80000000);
+  SetWord(bytes, quor::HeaderOffset::kFileSizeLess8, 0xC0000000);
+  SetWord(bytes, quor::HeaderOffset::kLargestFrameSize, 0x80000000);
+  WriteSeed("open", "index-past-the-file", bytes);
+  for (bool smallRing : {false, true}) {
+    for (int way = 0; way < OpenedOneWay::kWays; ++way) {
+      SCOPED_TRACE(OpenedOneWay::Name(way) + std::string(smallRing ? ", small ring" : ""));
+      if (smallRing) QuorOverrideReadBuffer(4096);
+      g_largestAllocation = 0;
+      QuorSetMemoryHooks(RecordSize, nullptr);
+      {
+        OpenedOneWay opened(way, bytes, smallRing ? QUOR_OPEN_READ_BUFFER : 0);
+        ASSERT_NE(opened.movie, nullptr) << QuorErrorText();
+        EXPECT_STREQ(QuorErrorText(), "");
+        EXPECT_EQ(PlayThrough(opened.movie), 1u);
+        EXPECT_EQ(opened.movie->stopped, 1u);
+      }
+      QuorSetMemoryHooks(nullptr, nullptr);
+      EXPECT_LT(g_largestAllocation, 64u * 1024) << "a buffer sized by the index, not by the file";
+    }
+  }
 }
 
 TEST(Reader, PacketWhoseTrackSectionsOverrunItStopsPlayback) {
