@@ -139,7 +139,7 @@ std::vector<uint32_t> PlanSizes(std::span<const uint32_t> sizes);
 // Playback internals shared by the entry points.
 void FrameTimeBookkeeping(Movie& movie);
 void FeedTracks(Movie& movie);
-// The played tracks' devices are fed at every step the caller takes (open, decode, step, goto,
+// The played tracks' devices are fed at every step the caller takes (decode, step, goto,
 // wait, pause, close) besides the sound worker's passes: a device must not run dry while the
 // caller is busy, and the worker serves many movies and skips one whose sound client is held.
 inline void FeedActiveTracks(Movie& movie) {
