@@ -11,7 +11,7 @@
 #include "quor_memory.h"
 #include "sound_system.h"
 
-namespace quortest {
+namespace quor::test {
 namespace {
 
 // Hooks that count the library's allocations, fail the one numbered `failAt` (1-based; 0 fails
@@ -168,4 +168,4 @@ TEST(AllocationFailure, EveryAllocationFailsCleanlyWithOutOfMemory) {
 }
 
 }  // namespace
-}  // namespace quortest
+}  // namespace quor::test
