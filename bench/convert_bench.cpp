@@ -40,14 +40,14 @@ struct Picture {
     uint8_t* c = y + kPixels;
     for (uint32_t i = 0; i < kPixels / 2; ++i) c[i] = static_cast<uint8_t>(i / 7 + (rng() & 31));
   }
-  const uint8_t* luma() const { return planes.get(); }
-  const uint8_t* plane1() const { return planes.get() + kPixels; }
-  const uint8_t* plane2() const { return planes.get() + kPixels + kPixels / 4; }
+  const uint8_t* Luma() const { return planes.get(); }
+  const uint8_t* Plane1() const { return planes.get() + kPixels; }
+  const uint8_t* Plane2() const { return planes.get() + kPixels + kPixels / 4; }
   quor::ConvertSource Source() const {
     quor::ConvertSource s;
-    s.luma = luma();
-    s.plane1 = plane1();
-    s.plane2 = plane2();
+    s.luma = Luma();
+    s.plane1 = Plane1();
+    s.plane2 = Plane2();
     s.lumaStride = kWidth;
     s.lumaRows = kHeight;
     s.width = kWidth;
@@ -98,7 +98,7 @@ void Baseline(benchmark::State& state) {
   Buffer dest = Allocate(size_t{kPixels} * 4);
   for (auto _ : state) {
     // Plane 2 plays U and plane 1 V, as in the conversion above.
-    libyuv::I420ToARGB(p.luma(), kWidth, p.plane2(), kWidth / 2, p.plane1(), kWidth / 2,
+    libyuv::I420ToARGB(p.Luma(), kWidth, p.Plane2(), kWidth / 2, p.Plane1(), kWidth / 2,
                        dest.get(), kWidth * 4, kWidth, kHeight);
     benchmark::DoNotOptimize(dest.get());
     benchmark::ClobberMemory();

@@ -6,18 +6,18 @@
 
 namespace quor::player {
 
-void Player::openEndPicture() {
+void Player::OpenEndPicture() {
   const std::span<const uint8_t> image = EndPictureMovie();
   QuorMovie* picture = QuorOpenImage(image.data(), image.size(), 0);
-  closeMovie();
+  CloseMovie();
   if (picture == nullptr) {
-    destroyWindow();
+    DestroyWindow();
     return;
   }
   movie_ = picture;
   endPicture_ = true;
   noBlackFill_ = false;
-  fillBlack();
+  FillBlack();
   movieLoops_ = -1;  // repeats until the deadline
   deadline_ = JovTimerRead() + kEndPictureMs;
   statsOn_ = false;
@@ -28,20 +28,20 @@ void Player::openEndPicture() {
   if (surface_ == nullptr || surface_->sourceWidth < w || surface_->sourceHeight < h) {
     if ((surfaceFlags_ & QUOR_SURFACE_CHANGE_MODE) && (settings_.modeWidth < w || settings_.modeHeight < h)) {
       surfaceFlags_ &= ~uint32_t(QUOR_SURFACE_CHANGE_MODE);
-      closeSurface();
+      CloseSurface();
       settings_.blackScreen = false;
     }
     QuorSurface* bigger = QuorSurfaceOpen(window_.get(), w, h, surfaceFlags_ & ~uint32_t(QUOR_SURFACE_STRETCH_MASK));
     if (bigger == nullptr) {
-      closeMovie();
-      destroyWindow();
+      CloseMovie();
+      DestroyWindow();
       return;
     }
-    closeSurface();
+    CloseSurface();
     surface_ = bigger;
     if (!settings_.blackScreen) {
-      const JovScreen screen = window_->display().screen();
-      window_->place((screen.width - int32_t(w)) / 2 + surface_->clientLeft,
+      const JovScreen screen = window_->Display().Screen();
+      window_->Place((screen.width - int32_t(w)) / 2 + surface_->clientLeft,
                      (screen.height - int32_t(h)) / 2 + surface_->clientTop, int32_t(surface_->sourceWidth),
                      int32_t(surface_->sourceHeight));
       pictureX = pictureY = 0;
@@ -53,7 +53,7 @@ void Player::openEndPicture() {
   pictureX += int32_t(surface_->sourceWidth - w) / 2;
   pictureY += int32_t(surface_->sourceHeight - h) / 2;
   QuorSurfaceSetPosition(surface_, pictureX, pictureY);
-  window_->show(true);
+  window_->Show(true);
   forceFull_ = true;
 }
 

@@ -24,18 +24,18 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const Profile profile(ProfilePath());
   CommandText command = BuildCommandText(StoredCommandLine(), JoinArguments(arguments), [&] {
-    return profile.read(kProfileSection, "QuorQuickPlay", "", 256);
+    return profile.Read(kProfileSection, "QuorQuickPlay", "", 256);
   });
   const PlayerSettings settings = ReadSwitches(command.data());
 
   std::unique_ptr<JovDisplay> display = JovOpenDisplay();
   if (!display) return 1;
   if (!IsFileList(command.data())) {
-    display->messageBox(kHelpCaption, std::string(kHelpTitle) + "\n" + kHelpText, JovMessageKind::kInformation);
+    display->MessageBox(kHelpCaption, std::string(kHelpTitle) + "\n" + kHelpText, JovMessageKind::kInformation);
     return 1;
   }
   const char* capture = std::getenv("QUOR_CAPTURE_WAV");
-  ChooseSoundOutput(display->headless(), settings.waveOut, capture ? capture : "");
+  ChooseSoundOutput(display->Headless(), settings.waveOut, capture ? capture : "");
 
   PlayerHooks hooks;
   hooks.programPath = ProgramPath();
@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
   JovDisplay& screen = *display;
   hooks.versionReminder = [&screen, &profile] {
     const ReminderActions actions{
-        [&screen](const std::string& caption, const std::string& text) { return screen.askYesNo(caption, text); },
+        [&screen](const std::string& caption, const std::string& text) { return screen.AskYesNo(caption, text); },
         [](const std::string& url) { OpenUrl(url); }, [](uint32_t ms) { quor::Sleep(ms); }};
     return RunVersionReminder(Today(), profile, actions);
   };
   Player player(*display, settings, command.str(), std::move(hooks));
-  return player.run();
+  return player.Run();
 }

@@ -62,7 +62,7 @@ OpenedMovie OpenMovie(const MovieSource& source, uint32_t flags) {
   }
   const char* failure = source.kind == SourceKind::kProgram ? kExeErrorText : kFileErrorText;
   FileHandle file(::open(source.path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid() || ::lseek(file.get(), off_t(source.offset), SEEK_SET) < 0) {
+  if (!file.Valid() || ::lseek(file.get(), off_t(source.offset), SEEK_SET) < 0) {
     QuorSetErrorText(failure);
     return opened;
   }

@@ -20,7 +20,7 @@ class FileHandle {
   FileHandle& operator=(const FileHandle&) = delete;
   ~FileHandle() { reset(); }
   int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
+  bool Valid() const { return fd_ >= 0; }
   int release() {
     const int fd = fd_;
     fd_ = -1;

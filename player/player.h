@@ -34,52 +34,52 @@ class Player {
   Player& operator=(const Player&) = delete;
 
   // The whole run: start, the loop until the window is gone, finish. The program's result.
-  int run();
+  int Run();
 
   // The steps of run, for tests: start creates the window and starts the first movie (false
   // when the program ends at once); pass is one turn of the loop (false once the window is
   // gone); finish closes everything, shows the summary and gives the result.
-  bool start();
-  bool pass();
-  int finish();
+  bool Start();
+  bool Pass();
+  int Finish();
 
   // What tests look at.
-  const std::vector<std::string>& started() const { return started_; }  // names, in order
-  QuorMovie* movie() const { return movie_; }
-  QuorSurface* surface() const { return surface_; }
-  JovWindow* window() const { return window_.get(); }
-  bool showingEndPicture() const { return endPicture_; }
-  bool userPaused() const { return userPaused_; }
-  const QuorStats& keptSummary() const { return summary_; }
-  int framesPresented() const { return presented_; }
-  JovRect statisticsLine() const { return statsLine_; }
+  const std::vector<std::string>& Started() const { return started_; }  // names, in order
+  QuorMovie* Movie() const { return movie_; }
+  QuorSurface* Surface() const { return surface_; }
+  JovWindow* Window() const { return window_.get(); }
+  bool ShowingEndPicture() const { return endPicture_; }
+  bool UserPaused() const { return userPaused_; }
+  const QuorStats& KeptSummary() const { return summary_; }
+  int FramesPresented() const { return presented_; }
+  JovRect StatisticsLineArea() const { return statsLine_; }
 
  private:
-  void pump();
-  void handle(const JovEvent& event);
-  void key(int32_t character);
-  void paint();
-  bool windowPixelsUsable() const;
-  void fillBlack();
-  void destroyWindow();
+  void Pump();
+  void Handle(const JovEvent& event);
+  void Key(int32_t character);
+  void Paint();
+  bool WindowPixelsUsable() const;
+  void FillBlack();
+  void DestroyWindow();
   // Starting a movie: the next name opened with the one-shot settings, the target size (doubled
   // by the decoder where it can), the surface, the window's place.
   struct TargetSize {
     uint32_t surfaceFlags = 0;
     uint32_t width = 0, height = 0;
   };
-  bool startMovie(bool first);
-  bool openNextMovie(bool first);
-  TargetSize doubleByDecoder();
-  bool openSurface(const TargetSize& target);
-  void placeWindow(bool first);
-  bool nextMovie();
-  void endOfMovie();
-  void present();
-  void drawStatistics();
-  void openEndPicture();
-  void closeMovie();
-  void closeSurface();
+  bool StartMovie(bool first);
+  bool OpenNextMovie(bool first);
+  TargetSize DoubleByDecoder();
+  bool OpenSurface(const TargetSize& target);
+  void PlaceWindow(bool first);
+  bool NextMovie();
+  void EndOfMovie();
+  void Present();
+  void DrawStatistics();
+  void OpenEndPicture();
+  void CloseMovie();
+  void CloseSurface();
 
   JovDisplay& display_;
   PlayerSettings settings_;

@@ -11,16 +11,16 @@
 
 namespace quor::player {
 
-bool Player::pass() {
-  pump();
+bool Player::Pass() {
+  Pump();
   if (windowGone_) return false;
   const int wait = QuorShouldWait(movie_);
   if (wait == 1 && quit_ != 1) {
     budget_ += 1;
   } else if (skip_ || quit_ == 1) {
-    endOfMovie();
+    EndOfMovie();
   } else {
-    present();
+    Present();
   }
   if (windowGone_) return false;
 
@@ -31,20 +31,20 @@ bool Player::pass() {
     budget_ -= int32_t(JovTimerRead() - before);
     budget_ = std::max(budget_, -100);
   }
-  if (endPicture_ && (int32_t(JovTimerRead() - deadline_) > 0 || movie_ == nullptr || quit_ == 2)) destroyWindow();
+  if (endPicture_ && (int32_t(JovTimerRead() - deadline_) > 0 || movie_ == nullptr || quit_ == 2)) DestroyWindow();
   return !windowGone_;
 }
 
-void Player::pump() {
+void Player::Pump() {
   JovEvent event;
-  while (!windowGone_ && display_.nextEvent(event)) handle(event);
+  while (!windowGone_ && display_.NextEvent(event)) Handle(event);
 }
 
-void Player::handle(const JovEvent& event) {
+void Player::Handle(const JovEvent& event) {
   switch (event.type) {
     case JovEvent::kQuit:
-    case JovEvent::kClose: destroyWindow(); break;
-    case JovEvent::kKey: key(event.key); break;
+    case JovEvent::kClose: DestroyWindow(); break;
+    case JovEvent::kKey: Key(event.key); break;
     case JovEvent::kFocusGained:
       if (!settings_.keepPlayingUnfocused) QuorSetPaused(movie_, userPaused_ ? 1 : 0);
       hasFocus_ = true;
@@ -53,7 +53,7 @@ void Player::handle(const JovEvent& event) {
       if (!settings_.keepPlayingUnfocused) QuorSetPaused(movie_, 1);
       hasFocus_ = false;
       break;
-    case JovEvent::kExpose: paint(); break;
+    case JovEvent::kExpose: Paint(); break;
     case JovEvent::kMoved:
       if (surface_ != nullptr) QuorSurfaceSetPosition(surface_, surface_->pictureX, surface_->pictureY);
       break;
@@ -64,7 +64,7 @@ void Player::handle(const JovEvent& event) {
   }
 }
 
-void Player::key(int32_t character) {
+void Player::Key(int32_t character) {
   const uint32_t off = settings_.disabled;
   switch (character) {
     case ' ':
@@ -96,35 +96,35 @@ void Player::key(int32_t character) {
   }
 }
 
-bool Player::windowPixelsUsable() const {
+bool Player::WindowPixelsUsable() const {
   // Texture styles draw through the renderer, which shows the picture on black by itself and
   // must not share the window with its pixel buffer.
   return window_ && (surface_ == nullptr || surface_->style <= 2);
 }
 
-void Player::fillBlack() {
-  if (!windowPixelsUsable()) return;
-  const JovPixels pixels = window_->lockPixels();
+void Player::FillBlack() {
+  if (!WindowPixelsUsable()) return;
+  const JovPixels pixels = window_->LockPixels();
   if (pixels.data != nullptr) {
     for (int32_t y = 0; y < pixels.height; ++y)
-      std::fill_n(pixels.data + ptrdiff_t(y) * pixels.pitch, size_t(pixels.width) * pixels.format.bytesPerPixel(),
+      std::fill_n(pixels.data + ptrdiff_t(y) * pixels.pitch, size_t(pixels.width) * pixels.format.BytesPerPixel(),
                   uint8_t{0});
   }
-  window_->unlockPixels();
+  window_->UnlockPixels();
   if (pixels.data != nullptr) {
     const JovRect all{0, 0, pixels.width, pixels.height};
-    window_->showPixels({&all, 1});
+    window_->ShowPixels({&all, 1});
   }
 }
 
-void Player::paint() {
-  if (!noBlackFill_) fillBlack();
+void Player::Paint() {
+  if (!noBlackFill_) FillBlack();
   forceFull_ = true;
   if (surface_ != nullptr) QuorSurfaceBlitRects(surface_, nullptr, 1);
-  if (statsOn_ && movie_ != nullptr && movie_->lastFrame > 0) drawStatistics();
+  if (statsOn_ && movie_ != nullptr && movie_->lastFrame > 0) DrawStatistics();
 }
 
-void Player::present() {
+void Player::Present() {
   if (movie_ == nullptr) return;
   noBlackFill_ = false;
   QuorDecodeFrame(movie_);
@@ -146,48 +146,48 @@ void Player::present() {
   } else {
     QuorStepFrame(movie_);
   }
-  if (statsOn_) drawStatistics();
+  if (statsOn_) DrawStatistics();
   if (userPaused_) QuorSetPaused(movie_, 1);
 }
 
-void Player::drawStatistics() {
+void Player::DrawStatistics() {
   QuorRecentStats recent{};
   QuorGetRecentStats(movie_, &recent, 0);
   const std::string text = StatisticsLine(recent);
-  if (!windowPixelsUsable()) {
-    window_->setTitle(text);  // texture styles: the line goes into the caption instead
+  if (!WindowPixelsUsable()) {
+    window_->SetTitle(text);  // texture styles: the line goes into the caption instead
     return;
   }
-  const JovPixels pixels = window_->lockPixels();
+  const JovPixels pixels = window_->LockPixels();
   DrawTextLine(pixels, statsLine_, text, 0xFFFF00, 0x000000);
-  window_->unlockPixels();
-  if (pixels.data != nullptr) window_->showPixels({&statsLine_, 1});
+  window_->UnlockPixels();
+  if (pixels.data != nullptr) window_->ShowPixels({&statsLine_, 1});
 }
 
-void Player::endOfMovie() {
+void Player::EndOfMovie() {
   skip_ = false;
   quit_ = 0;
   QuorSetPaused(movie_, 1);
   if (list_.text[0] != '\0') {
-    nextMovie();
+    NextMovie();
     return;
   }
   if (--listLoops_ != 0) {
     list_.text[0] = '\0';
     detail::Append(list_, savedList_);
-    nextMovie();
+    NextMovie();
     return;
   }
   QuorGetStats(movie_, &summary_);
-  openEndPicture();
+  OpenEndPicture();
 }
 
-void Player::destroyWindow() {
+void Player::DestroyWindow() {
   windowGone_ = true;
-  if (window_) window_->show(false);
+  if (window_) window_->Show(false);
 }
 
-int Player::finish() {
+int Player::Finish() {
   std::string text;
   if (settings_.summary && summary_.framesDecoded != 0) {
     SurfaceFacts facts;
@@ -195,19 +195,19 @@ int Player::finish() {
       facts = {QuorSurfaceStyleName(surface_), surface_->screenWidth, surface_->screenHeight, surface_->screenBits};
     text = SummaryText(summary_, facts);
   }
-  closeMovie();
-  closeSurface();
+  CloseMovie();
+  CloseSurface();
   window_.reset();
-  if (settings_.hideCursor) display_.showCursor(true);
+  if (settings_.hideCursor) display_.ShowCursor(true);
   if (!text.empty()) {
-    if (display_.headless()) {
+    if (display_.Headless()) {
       std::fputs(kSummaryCaption, stdout);
       std::fputs("\n", stdout);
       std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
     } else {
       quor::Sleep(10);
-      display_.messageBox(kSummaryCaption, text, JovMessageKind::kInformation);
+      display_.MessageBox(kSummaryCaption, text, JovMessageKind::kInformation);
     }
   }
   return result_;

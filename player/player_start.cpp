@@ -21,31 +21,31 @@ Player::Player(JovDisplay& display, const PlayerSettings& settings, const std::s
 }
 
 Player::~Player() {
-  closeMovie();
-  closeSurface();
+  CloseMovie();
+  CloseSurface();
 }
 
-int Player::run() {
-  if (!start()) return finish();
-  while (pass()) {
+int Player::Run() {
+  if (!Start()) return Finish();
+  while (Pass()) {
   }
-  return finish();
+  return Finish();
 }
 
-bool Player::start() {
+bool Player::Start() {
   const JovFrame frame = settings_.windowStyle == 0   ? JovFrame::kCaption
                          : settings_.windowStyle == 1 ? JovFrame::kBorder
                                                       : JovFrame::kNone;
-  window_ = display_.createWindow(kWindowTitle, 32, 32, frame);
+  window_ = display_.CreateWindow(kWindowTitle, 32, 32, frame);
   if (!window_) {
-    display_.messageBox(kWindowErrorCaption, kWindowErrorText, JovMessageKind::kError);
+    display_.MessageBox(kWindowErrorCaption, kWindowErrorText, JovMessageKind::kError);
     result_ = 1;
     windowGone_ = true;
     return false;
   }
-  if (settings_.alwaysOnTop) window_->setAlwaysOnTop(true);
-  if (settings_.hideCursor) display_.showCursor(false);
-  const JovScreen screen = display_.screen();
+  if (settings_.alwaysOnTop) window_->SetAlwaysOnTop(true);
+  if (settings_.hideCursor) display_.ShowCursor(false);
+  const JovScreen screen = display_.Screen();
   screenWidth_ = screen.width;
   screenHeight_ = screen.height;
   if (surfaceFlags_ & QUOR_SURFACE_CHANGE_MODE) {
@@ -53,26 +53,26 @@ bool Player::start() {
     screenHeight_ = int32_t(settings_.modeHeight);
     QuorSurfaceSetVideoMode(settings_.modeWidth, settings_.modeHeight, settings_.modeDepth);
   }
-  return startMovie(true);
+  return StartMovie(true);
 }
 
-bool Player::startMovie(bool first) {
-  if (!openNextMovie(first)) return false;
-  const TargetSize target = doubleByDecoder();
+bool Player::StartMovie(bool first) {
+  if (!OpenNextMovie(first)) return false;
+  const TargetSize target = DoubleByDecoder();
   if (settings_.blackScreen || statsOn_) noBlackFill_ = false;
-  if (!openSurface(target)) return false;
-  placeWindow(first);
+  if (!OpenSurface(target)) return false;
+  PlaceWindow(first);
 
   const uint32_t mode = (movie_->flags & QUOR_OPEN_DISPLAY_MODE_MASK) >> QUOR_OPEN_DISPLAY_MODE_SHIFT;
   if (mode == 2 || mode == 5 || mode == 6) {  // interlaced: the left-out lines stay black
     noBlackFill_ = false;
-    fillBlack();
+    FillBlack();
   }
   forceFull_ = true;
   return true;
 }
 
-bool Player::openNextMovie(bool first) {
+bool Player::OpenNextMovie(bool first) {
   char name[JOV_TEXT_SIZE] = {};
   GetAndRemoveFirstQuoted(name, list_.data());
   if (first) {
@@ -91,14 +91,14 @@ bool Player::openNextMovie(bool first) {
 
   const MovieSource source = SourceOf(name, hooks_.programPath);
   if (source.kind != SourceKind::kProgram && hooks_.versionReminder()) {
-    destroyWindow();
+    DestroyWindow();
     result_ = 1;
     return false;
   }
   OpenedMovie opened = OpenMovie(source, settings_.openFlags);
   if (opened.movie == nullptr) {
-    display_.messageBox(kErrorCaption, QuorErrorText(), JovMessageKind::kError);
-    destroyWindow();
+    display_.MessageBox(kErrorCaption, QuorErrorText(), JovMessageKind::kError);
+    DestroyWindow();
     result_ = 1;
     return false;
   }
@@ -107,7 +107,7 @@ bool Player::openNextMovie(bool first) {
   return true;
 }
 
-Player::TargetSize Player::doubleByDecoder() {
+Player::TargetSize Player::DoubleByDecoder() {
   TargetSize target;
   target.surfaceFlags = surfaceFlags_ & ~uint32_t(QUOR_SURFACE_STRETCH_MASK);
   const uint32_t w = movie_->width, h = movie_->height;
@@ -128,19 +128,19 @@ Player::TargetSize Player::doubleByDecoder() {
   return target;
 }
 
-bool Player::openSurface(const TargetSize& target) {
+bool Player::OpenSurface(const TargetSize& target) {
   // A surface kept from the previous movie is closed right after the first attempt.
   QuorSurface* surface = QuorSurfaceOpen(window_.get(), movie_->width, movie_->height, target.surfaceFlags);
   if (surface_ != nullptr) {
-    closeSurface();
+    CloseSurface();
     if (surface == nullptr)
       surface = QuorSurfaceOpen(window_.get(), movie_->width, movie_->height, target.surfaceFlags);
   }
   if (surface == nullptr) {
-    window_->show(false);
-    display_.messageBox(kErrorCaption, QuorSurfaceGetError(), JovMessageKind::kError);
-    destroyWindow();
-    closeMovie();
+    window_->Show(false);
+    display_.MessageBox(kErrorCaption, QuorSurfaceGetError(), JovMessageKind::kError);
+    DestroyWindow();
+    CloseMovie();
     result_ = 1;
     return false;
   }
@@ -149,7 +149,7 @@ bool Player::openSurface(const TargetSize& target) {
   return true;
 }
 
-void Player::placeWindow(bool first) {
+void Player::PlaceWindow(bool first) {
   // The statistics line makes the window taller, and wider when the picture is narrower than it.
   int32_t pictureX = 0, pictureY = 0;
   int32_t clientWidth = int32_t(surface_->destWidth), clientHeight = int32_t(surface_->destHeight);
@@ -185,29 +185,29 @@ void Player::placeWindow(bool first) {
     clientHeight = screenHeight_;
   }
   if (statsOn_) statsLine_ = {0, 0, clientWidth, kLineHeight};
-  window_->place(clientX, clientY, clientWidth, clientHeight);
-  window_->show(true);
+  window_->Place(clientX, clientY, clientWidth, clientHeight);
+  window_->Show(true);
   QuorSurfaceSetPosition(surface_, pictureX, pictureY);
 }
 
-bool Player::nextMovie() {
-  closeMovie();
+bool Player::NextMovie() {
+  CloseMovie();
   movieLoops_ = 1;
   if (!settings_.blackScreen && window_) {
-    const JovRect frame = window_->frame();
+    const JovRect frame = window_->Frame();
     x_ = frame.x;
     y_ = frame.y;
   }
-  return startMovie(false);
+  return StartMovie(false);
 }
 
-void Player::closeMovie() {
+void Player::CloseMovie() {
   QuorClose(movie_);
   movie_ = nullptr;
   file_.reset();
 }
 
-void Player::closeSurface() {
+void Player::CloseSurface() {
   QuorSurfaceClose(surface_);
   surface_ = nullptr;
 }

@@ -52,7 +52,7 @@ std::filesystem::path ProfilePath() {
   return {};
 }
 
-std::string Profile::read(const std::string& section, const std::string& key, const std::string& fallback,
+std::string Profile::Read(const std::string& section, const std::string& key, const std::string& fallback,
                           size_t limit) const {
   bool inSection = false;
   for (const std::string& line : Lines(path_)) {
@@ -65,7 +65,7 @@ std::string Profile::read(const std::string& section, const std::string& key, co
   return fallback.substr(0, limit);
 }
 
-bool Profile::write(const std::string& section, const std::string& key, const std::string& value) const {
+bool Profile::Write(const std::string& section, const std::string& key, const std::string& value) const {
   if (path_.empty()) return false;
   std::vector<std::string> lines = Lines(path_);
   const std::string entry = key + "=" + value;

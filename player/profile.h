@@ -16,10 +16,10 @@ class Profile {
  public:
   explicit Profile(std::filesystem::path path) : path_(std::move(path)) {}
   // The value of `key` in `section`, cut to `limit` characters; `fallback` when absent.
-  std::string read(const std::string& section, const std::string& key, const std::string& fallback,
+  std::string Read(const std::string& section, const std::string& key, const std::string& fallback,
                    size_t limit) const;
   // Sets `key` in `section`, keeping every other line; false when the file can't be written.
-  bool write(const std::string& section, const std::string& key, const std::string& value) const;
+  bool Write(const std::string& section, const std::string& key, const std::string& value) const;
 
  private:
   std::filesystem::path path_;

@@ -51,14 +51,14 @@ std::string WebRoot() {
 
 bool RunVersionReminder(const Date& today, const Profile& profile, const ReminderActions& actions) {
   if (!(std::string(kBuildDate) < FormatDate(TwoMonthsBefore(today)))) return false;
-  const std::string last = profile.read(kProfileSection, "LastVersionCheckDate", kBuildDate, 15);
+  const std::string last = profile.Read(kProfileSection, "LastVersionCheckDate", kBuildDate, 15);
   if (!(last < FormatDate(WeekBefore(today)))) return false;
   const std::string date = FormatDate(today);
-  profile.write(kProfileSection, "LastVersionCheckDate", date);
+  profile.Write(kProfileSection, "LastVersionCheckDate", date);
   if (!actions.ask(kVersionCaption, kVersionQuestion)) return false;
   actions.openUrl(WebRoot() + kVersionQuery);
   actions.sleep(250);
-  profile.write(kProfileSection, "LastVersionCheckDate", date);
+  profile.Write(kProfileSection, "LastVersionCheckDate", date);
   return true;
 }
 

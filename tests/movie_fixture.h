@@ -21,7 +21,7 @@ class TempFile {
  public:
   explicit TempFile(const std::vector<uint8_t>& bytes, const std::string& name = "movie.qor");
   ~TempFile();
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;

@@ -36,13 +36,13 @@ OpenedOneWay::OpenedOneWay(int way, const std::vector<uint8_t>& bytes, uint32_t 
   contents.insert(contents.end(), bytes.begin(), bytes.end());
   file_ = std::make_unique<TempFile>(contents, way == kDescriptor ? "outer.bin" : "movie.qor");
   if (way == kDescriptor) {
-    fd_ = ::open(file_->path().c_str(), O_RDONLY);
+    fd_ = ::open(file_->Path().c_str(), O_RDONLY);
     EXPECT_EQ(::lseek(fd_, kOuterStart, SEEK_SET), off_t(kOuterStart));
     movie = QuorOpen(reinterpret_cast<const void*>(intptr_t(fd_)), flags | QUOR_OPEN_FILE_HANDLE);
     return;
   }
   const uint32_t wayFlags[] = {QUOR_OPEN_NO_READ_THREAD, 0, QUOR_OPEN_PRELOAD};
-  movie = QuorOpen(file_->path().c_str(), flags | wayFlags[way]);
+  movie = QuorOpen(file_->Path().c_str(), flags | wayFlags[way]);
 }
 
 OpenedOneWay::~OpenedOneWay() {

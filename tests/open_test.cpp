@@ -90,7 +90,7 @@ TEST(Open, ErrorTextsAndVersionLettersFromFileAndImage) {
     for (int mode = 0; mode < 2; ++mode) {
       SCOPED_TRACE(mode);
       SCOPED_TRACE(static_cast<char>(c.bytes.size() > 3 ? c.bytes[3] : 0));
-      QuorMovie* m = mode == 0 ? QuorOpen(file.path().c_str(), 0)
+      QuorMovie* m = mode == 0 ? QuorOpen(file.Path().c_str(), 0)
                                : QuorOpenImage(c.bytes.data(), c.bytes.size(), 0);
       if (!c.error) {
         ASSERT_NE(m, nullptr) << QuorErrorText();

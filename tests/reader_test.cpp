@@ -38,7 +38,7 @@ TEST(Reader, EveryWayOfOpeningDeliversTheSamePackets) {
   const MovieSpec spec = LongMovie();
   const auto bytes = BuildMovie(spec);
   TempFile file(bytes);
-  const char* path = file.path().c_str();
+  const char* path = file.Path().c_str();
 
   struct Mode {
     const char* name;
@@ -73,7 +73,7 @@ TEST(Reader, EveryWayOfOpeningDeliversTheSamePackets) {
   std::fill_n(embedded.begin(), 1001, 0x5A);
   std::copy(bytes.begin(), bytes.end(), embedded.begin() + 1001);
   TempFile outer(embedded, "outer.bin");
-  const int fd = ::open(outer.path().c_str(), O_RDONLY);
+  const int fd = ::open(outer.Path().c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::lseek(fd, 1001, SEEK_SET), 1001);
   ExpectPackets(QuorOpen(reinterpret_cast<const void*>(intptr_t(fd)), QUOR_OPEN_FILE_HANDLE), spec);
@@ -86,7 +86,7 @@ TEST(Reader, SizingPreloadsAFileThatNearlyFitsTheRing) {
   const MovieSpec spec = PatternMovie(10, 3000);
   const auto bytes = BuildMovie(spec);
   TempFile file(bytes);
-  QuorMovie* m = QuorOpen(file.path().c_str(), 0);
+  QuorMovie* m = QuorOpen(file.Path().c_str(), 0);
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->flags & QUOR_OPEN_PRELOAD);
   EXPECT_FALSE(Internals(m).reader.IsOpen());
@@ -95,7 +95,7 @@ TEST(Reader, SizingPreloadsAFileThatNearlyFitsTheRing) {
   const MovieSpec longSpec = LongMovie();
   const auto longBytes = BuildMovie(longSpec);
   TempFile longFile(longBytes);
-  m = QuorOpen(longFile.path().c_str(), QUOR_OPEN_NO_READ_THREAD);
+  m = QuorOpen(longFile.Path().c_str(), QUOR_OPEN_NO_READ_THREAD);
   ASSERT_NE(m, nullptr);
   const quor::Movie& in = Internals(m);
   EXPECT_FALSE(m->flags & QUOR_OPEN_PRELOAD);
@@ -109,7 +109,7 @@ TEST(Reader, SeekingSkipsBufferedBytesOrRestartsTheRing) {
   const MovieSpec spec = LongMovie();
   const auto bytes = BuildMovie(spec);
   TempFile file(bytes);
-  QuorMovie* m = QuorOpen(file.path().c_str(), QUOR_OPEN_NO_READ_THREAD);
+  QuorMovie* m = QuorOpen(file.Path().c_str(), QUOR_OPEN_NO_READ_THREAD);
   ASSERT_NE(m, nullptr);
   quor::Movie& in = Internals(m);
   const uint64_t readAtOpen = in.reader.bytesRead;
@@ -142,7 +142,7 @@ TEST(Reader, ShortFileStopsAtTheDamagedFrame) {
   for (const Mode& mode : modes) {
     SCOPED_TRACE(mode.name);
     QuorOverrideReadBuffer(64 * 1024);
-    QuorMovie* m = QuorOpen(file.path().c_str(), mode.flags | QUOR_OPEN_READ_BUFFER);
+    QuorMovie* m = QuorOpen(file.Path().c_str(), mode.flags | QUOR_OPEN_READ_BUFFER);
     ASSERT_NE(m, nullptr) << QuorErrorText();
     for (uint32_t i = 0; i < cutFrame; ++i) {
       ASSERT_EQ(QuorDecodeFrame(m), 0) << i;
@@ -268,7 +268,7 @@ TEST(Reader, SimulatedSpeedThrottlesReads) {
   quor::ManualClock clock(5000, 1);  // time moves only while the reader waits
   QuorSimulateReadSpeed(100000);
   QuorOverrideReadBuffer(40 * 4096);
-  QuorMovie* m = QuorOpen(file.path().c_str(),
+  QuorMovie* m = QuorOpen(file.Path().c_str(),
                          QUOR_OPEN_SIMULATED_SPEED | QUOR_OPEN_READ_BUFFER | QUOR_OPEN_NO_READ_THREAD |
                              QUOR_OPEN_NO_INITIAL_FILL);
   ASSERT_NE(m, nullptr);
@@ -289,8 +289,8 @@ TEST(Reader, OneWorkerServesEveryMovieAndEndsWithTheLast) {
   const auto bytes = BuildMovie(LongMovie());
   TempFile a(bytes, "a.qor"), b(bytes, "b.qor");
   ASSERT_EQ(quor::WorkerClients(quor::WorkerKind::kRead), 0u);
-  QuorMovie* ma = QuorOpen(a.path().c_str(), QUOR_OPEN_NO_INITIAL_FILL);
-  QuorMovie* mb = QuorOpen(b.path().c_str(), QUOR_OPEN_NO_INITIAL_FILL);
+  QuorMovie* ma = QuorOpen(a.Path().c_str(), QUOR_OPEN_NO_INITIAL_FILL);
+  QuorMovie* mb = QuorOpen(b.Path().c_str(), QUOR_OPEN_NO_INITIAL_FILL);
   ASSERT_TRUE(ma && mb);
   EXPECT_EQ(quor::WorkerClients(quor::WorkerKind::kRead), 2u);
   // The worker fills both rings to at least half in its passes (every 200 ms).

@@ -20,7 +20,7 @@ class InverseRdft {
   // Builds the tables inside `state` (StateBytes(length) bytes, kept alive by the caller).
   InverseRdft(uint32_t length, std::span<std::byte> state);
 
-  uint32_t length() const { return length_; }
+  uint32_t Length() const { return length_; }
 
   // bins: n + 2 floats; samples: n floats.
   void Run(std::span<const float> bins, std::span<float> samples) const;

@@ -62,7 +62,7 @@ JovPixelFormat FormatOfCode(int code) {
 
 int32_t PitchFor(int code, uint32_t width) {
   const uint32_t even = (width + 1) & ~1u;  // packed YUV pairs and YV12 chroma need even widths
-  const uint32_t bytes = code == 15 ? even : code >= 13 ? even * 2 : width * FormatOfCode(code).bytesPerPixel();
+  const uint32_t bytes = code == 15 ? even : code >= 13 ? even * 2 : width * FormatOfCode(code).BytesPerPixel();
   return int32_t((bytes + 31) & ~31u);
 }
 
@@ -91,7 +91,7 @@ void ClearBlack(uint8_t* at, int32_t pitch, uint32_t width, uint32_t height, int
     return;
   }
   // Black is all zero in every RGB layout (alpha 0 included).
-  const size_t bytes = size_t(width) * FormatOfCode(code).bytesPerPixel();
+  const size_t bytes = size_t(width) * FormatOfCode(code).BytesPerPixel();
   for (uint32_t y = 0; y < height; ++y) std::memset(at + size_t(y) * pitch, 0, bytes);
 }
 

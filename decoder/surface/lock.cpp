@@ -16,15 +16,15 @@ bool Overlaps(JovRect a, JovRect b) {
 // A cursor drawn into the screen's pixels is hidden while the picture under it is written.
 void HideCursor(Surface& s) {
   if (!s.softwareCursor) return;
-  JovDisplay& display = s.window->display();
+  JovDisplay& display = s.window->Display();
   const JovRect picture{s.screenX, s.screenY, int32_t(s.sourceWidth), int32_t(s.sourceHeight)};
-  if (!Overlaps(display.cursorArea(), picture)) return;
-  while (display.showCursor(false) >= 0) ++s.cursorHides;
+  if (!Overlaps(display.CursorArea(), picture)) return;
+  while (display.ShowCursor(false) >= 0) ++s.cursorHides;
   ++s.cursorHides;
 }
 
 void ShowCursor(Surface& s) {
-  for (; s.cursorHides > 0; --s.cursorHides) s.window->display().showCursor(true);
+  for (; s.cursorHides > 0; --s.cursorHides) s.window->Display().ShowCursor(true);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ extern "C" int QuorSurfaceLock(QuorSurface* surface) {
   Surface& s = *AsSurface(surface);
   if (s.pixels != nullptr) return 1;
   HideCursor(s);
-  const JovPixels p = s.presenter->lock(s);
+  const JovPixels p = s.presenter->Lock(s);
   if (p.data == nullptr) {
     s.format |= QUOR_SURFACE_FULL;
     ShowCursor(s);
@@ -48,7 +48,7 @@ extern "C" int QuorSurfaceLock(QuorSurface* surface) {
 extern "C" int QuorSurfaceUnlock(QuorSurface* surface) {
   if (surface == nullptr) return 0;
   Surface& s = *AsSurface(surface);
-  if (s.pixels != nullptr) s.presenter->unlock(s);
+  if (s.pixels != nullptr) s.presenter->Unlock(s);
   s.pixels = nullptr;
   ShowCursor(s);
   s.format &= ~QUOR_SURFACE_FULL;
@@ -72,7 +72,7 @@ extern "C" void QuorSurfaceBlitRects(QuorSurface* surface, const QuorDirtyRect* 
       if (x1 > x0 && y1 > y0) cut.push_back({int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)});
     }
   }
-  s.presenter->present(s, cut, whole);
+  s.presenter->Present(s, cut, whole);
 }
 
 extern "C" int QuorSurfaceClear(QuorSurface* surface, uint32_t) {

@@ -28,8 +28,8 @@ std::unique_ptr<Presenter> TryStyle(Surface& s, uint32_t style, uint32_t flags) 
   s.format = 0;
   s.capabilities = 0;
   s.softwareCursor = false;
-  const bool direct = s.window->display().directAccess();
-  if (s.window->display().screen().format.bitsPerPixel <= 8) {  // no style shows palette screens
+  const bool direct = s.window->Display().DirectAccess();
+  if (s.window->Display().Screen().format.bitsPerPixel <= 8) {  // no style shows palette screens
     SetError("256 color mode not supported.");
     return nullptr;
   }
@@ -40,9 +40,9 @@ std::unique_ptr<Presenter> TryStyle(Surface& s, uint32_t style, uint32_t flags) 
 }
 
 void Fill(Surface& s) {
-  JovDisplay& display = s.window->display();
-  const JovRect frame = s.window->frame(), client = s.window->client();
-  const JovScreen screen = display.screen();
+  JovDisplay& display = s.window->Display();
+  const JovRect frame = s.window->Frame(), client = s.window->Client();
+  const JovScreen screen = display.Screen();
   s.borderWidth = uint32_t(frame.width - client.width);
   s.borderHeight = uint32_t(frame.height - client.height);
   s.clientLeft = client.x - frame.x;
@@ -57,7 +57,7 @@ void Fill(Surface& s) {
   s.destWidth = s.sourceWidth;
   s.destHeight = s.sourceHeight;
   QuorSurfaceSetDestSize(&s, int32_t(s.sourceWidth), int32_t(s.sourceHeight));
-  s.name = std::string(kStyleNames[s.style]) + " (" + display.name() + ")";
+  s.name = std::string(kStyleNames[s.style]) + " (" + display.Name() + ")";
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ extern "C" QuorSurface* QuorSurfaceOpen(JovWindow* window, uint32_t width, uint3
     return nullptr;
   }
   const uint32_t asked = flags & QUOR_SURFACE_STYLE_MASK;
-  JovDisplay& display = window->display();
-  if (asked != 0 && asked != 2 && !display.directAccess()) {
+  JovDisplay& display = window->Display();
+  if (asked != 0 && asked != 2 && !display.DirectAccess()) {
     SetError("DirectDraw is not available");
     return nullptr;
   }
@@ -94,7 +94,7 @@ extern "C" QuorSurface* QuorSurfaceOpen(JovWindow* window, uint32_t width, uint3
     SetError("Unable to create DIBSection.");
   }
   if (ErrorText().empty()) {
-    const uint32_t bits = display.screen().format.bitsPerPixel;
+    const uint32_t bits = display.Screen().format.bitsPerPixel;
     SetError(bits >= 1 && bits <= 8 ? "256 color mode not supported." : "No capable blitting style available.");
   }
   if (mode) GiveModeUse();

@@ -16,18 +16,18 @@ class Picture : public Presenter {
     bytes_.assign(BytesFor(code, picture_.pitch, height), 0);
     picture_.data = bytes_.data();
   }
-  JovPixels lock(Surface&) override { return picture_; }
-  void unlock(Surface&) override {}
-  void present(Surface& s, std::span<const JovRect> rects, bool) override {
-    if (s.window->lockPixels().data == nullptr) return;
+  JovPixels Lock(Surface&) override { return picture_; }
+  void Unlock(Surface&) override {}
+  void Present(Surface& s, std::span<const JovRect> rects, bool) override {
+    if (s.window->LockPixels().data == nullptr) return;
     std::vector<JovRect> shown;
     shown.reserve(rects.size());
     for (const JovRect& r : rects) {
       const JovRect to = DestinationOf(s, r);
-      if (s.window->drawPicture(picture_, r, to)) shown.push_back(to);
+      if (s.window->DrawPicture(picture_, r, to)) shown.push_back(to);
     }
-    s.window->unlockPixels();
-    s.window->showPixels(shown);
+    s.window->UnlockPixels();
+    s.window->ShowPixels(shown);
   }
 
  private:
@@ -38,7 +38,7 @@ class Picture : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> OpenPicture(Surface& s, uint32_t flags) {
-  const JovPixelFormat screen = s.window->display().screen().format;
+  const JovPixelFormat screen = s.window->Display().Screen().format;
   if (screen.bitsPerPixel <= 8) {
     SetError("256 color mode not supported.");
     return nullptr;
@@ -49,8 +49,8 @@ std::unique_ptr<Presenter> OpenPicture(Surface& s, uint32_t flags) {
     case 24: code = 1; break;
     default: code = 3; break;
   }
-  const JovPixels window = s.window->lockPixels();
-  s.window->unlockPixels();
+  const JovPixels window = s.window->LockPixels();
+  s.window->UnlockPixels();
   if (window.data == nullptr) {
     SetError("Unable to create DIBSection.");
     return nullptr;

@@ -47,7 +47,7 @@ extern "C" int QuorSurfaceSetDestSize(QuorSurface* surface, int32_t width, int32
 extern "C" int QuorSurfaceSetPosition(QuorSurface* surface, int32_t x, int32_t y) {
   if (surface == nullptr) return 0;
   Surface& s = *AsSurface(surface);
-  const JovRect client = s.window->client();
+  const JovRect client = s.window->Client();
   s.pictureX = x;
   s.pictureY = y;
   s.screenX = client.x + x;

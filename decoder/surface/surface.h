@@ -19,11 +19,11 @@ class Presenter {
  public:
   virtual ~Presenter() = default;
   // The buffer of the source picture (its top-left pixel first); data is null on failure.
-  virtual JovPixels lock(Surface& s) = 0;
-  virtual void unlock(Surface& s) = 0;
+  virtual JovPixels Lock(Surface& s) = 0;
+  virtual void Unlock(Surface& s) = 0;
   // Presents these source rectangles (already cut to the picture); whole = the caller asked for
   // the whole picture to be redrawn.
-  virtual void present(Surface& s, std::span<const JovRect> rects, bool whole) = 0;
+  virtual void Present(Surface& s, std::span<const JovRect> rects, bool whole) = 0;
 };
 
 struct Surface : QuorSurface {

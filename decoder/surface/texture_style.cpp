@@ -12,34 +12,34 @@ class Texture : public Presenter {
  public:
   Texture(std::unique_ptr<JovTexture> texture, int code, uint32_t width, uint32_t height, bool overlay)
       : texture_(std::move(texture)), overlay_(overlay) {
-    picture_.format = texture_->format();
+    picture_.format = texture_->Format();
     picture_.pitch = PitchFor(code, width);
     picture_.width = int32_t(width);
     picture_.height = int32_t(height);
     bytes_.assign(BytesFor(code, picture_.pitch, height), 0);
     picture_.data = bytes_.data();
     ClearBlack(picture_.data, picture_.pitch, width, height, code);
-    texture_->upload(picture_, {0, 0, picture_.width, picture_.height});
+    texture_->Upload(picture_, {0, 0, picture_.width, picture_.height});
   }
-  JovPixels lock(Surface&) override { return picture_; }
-  void unlock(Surface& s) override {
+  JovPixels Lock(Surface&) override { return picture_; }
+  void Unlock(Surface& s) override {
     if (!overlay_) return;
-    texture_->upload(picture_, {0, 0, picture_.width, picture_.height});
-    show(s);
+    texture_->Upload(picture_, {0, 0, picture_.width, picture_.height});
+    Show(s);
   }
-  void present(Surface& s, std::span<const JovRect> rects, bool whole) override {
+  void Present(Surface& s, std::span<const JovRect> rects, bool whole) override {
     if (overlay_) {
-      if (whole) show(s);
+      if (whole) Show(s);
       return;
     }
     if (rects.empty()) return;
-    for (const JovRect& r : rects) texture_->upload(picture_, r);
-    show(s);
+    for (const JovRect& r : rects) texture_->Upload(picture_, r);
+    Show(s);
   }
 
  private:
-  void show(Surface& s) {
-    texture_->present(DestinationOf(s, {0, 0, picture_.width, picture_.height}));
+  void Show(Surface& s) {
+    texture_->Present(DestinationOf(s, {0, 0, picture_.width, picture_.height}));
   }
   std::unique_ptr<JovTexture> texture_;
   bool overlay_;
@@ -53,7 +53,7 @@ std::unique_ptr<Presenter> OpenTexture(Surface& s, uint32_t flags) {
   const uint32_t style = s.style;
   const bool overlay = style <= 5;
   const JovRenderer renderer = style == 10 ? JovRenderer::kSoftware : JovRenderer::kAccelerated;
-  const uint32_t caps = CapabilityWord(s.window->scaling(renderer));
+  const uint32_t caps = CapabilityWord(s.window->Scaling(renderer));
   const uint32_t wanted = flags & QUOR_SURFACE_STRETCH_MASK;
   if ((caps & wanted) != wanted) return nullptr;
 
@@ -62,12 +62,12 @@ std::unique_ptr<Presenter> OpenTexture(Surface& s, uint32_t flags) {
   if (style <= 8) {
     code = kYuvCodes[(style - 3) % 3];
   } else {
-    code = CodeOf(s.window->display().screen().format);
+    code = CodeOf(s.window->Display().Screen().format);
     if (code < 0) SetError("Video mode not supported.");
     if (code <= 0) return nullptr;
   }
   std::unique_ptr<JovTexture> texture =
-      s.window->createTexture(renderer, FormatOfCode(code), int32_t(s.sourceWidth), int32_t(s.sourceHeight));
+      s.window->CreateTexture(renderer, FormatOfCode(code), int32_t(s.sourceWidth), int32_t(s.sourceHeight));
   if (!texture) return nullptr;
   auto presenter = std::make_unique<Texture>(std::move(texture), code, s.sourceWidth, s.sourceHeight, overlay);
   s.format = uint32_t(code) | (overlay ? QUOR_SURFACE_NO_RECTS : wanted ? QUOR_SURFACE_BOUNDING : 0);

@@ -48,16 +48,16 @@ bool TakeModeUse(JovWindow& window, uint32_t flags) {
   const int32_t w = int32_t(m.width), h = int32_t(m.height);
   bool set = false;
   for (uint32_t depth : DepthOrder(m.depth)) {
-    if (!window.enterFullScreen({w, h, depth})) continue;
-    if (window.display().screen().format.bitsPerPixel == depth) {
+    if (!window.EnterFullScreen({w, h, depth})) continue;
+    if (window.Display().Screen().format.bitsPerPixel == depth) {
       set = true;
       break;
     }
-    window.leaveFullScreen();
+    window.LeaveFullScreen();
   }
-  if (!set) set = window.enterFullScreen({w, h, 0});  // the size alone, at any depth
+  if (!set) set = window.EnterFullScreen({w, h, 0});  // the size alone, at any depth
   if (!set) return false;
-  if (m.uses > 0 && m.window != &window) m.window->leaveFullScreen();
+  if (m.uses > 0 && m.window != &window) m.window->LeaveFullScreen();
   m.window = &window;
   ++m.uses;
   return true;
@@ -67,7 +67,7 @@ void GiveModeUse() {
   ModeState& m = State();
   if (m.uses == 0) return;
   if (--m.uses == 0 && m.window != nullptr) {
-    m.window->leaveFullScreen();
+    m.window->LeaveFullScreen();
     m.window = nullptr;
   }
 }

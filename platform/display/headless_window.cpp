@@ -26,13 +26,13 @@ class HeadlessTexture : public JovTexture {
     block_.format = format;
     block_.width = width;
     block_.height = height;
-    block_.pitch = format.fourcc == kJovYV12 ? (width + 1) & ~1 : AlignedPitch((width + 1) & ~1, format.bytesPerPixel());
+    block_.pitch = format.fourcc == kJovYV12 ? (width + 1) & ~1 : AlignedPitch((width + 1) & ~1, format.BytesPerPixel());
     bytes_.assign(BlockBytes(format, block_.pitch, height), 0);
     block_.data = bytes_.data();
   }
-  JovPixelFormat format() const override { return block_.format; }
-  bool upload(const JovPixels& picture, JovRect area) override;
-  bool present(JovRect destination) override;
+  JovPixelFormat Format() const override { return block_.format; }
+  bool Upload(const JovPixels& picture, JovRect area) override;
+  bool Present(JovRect destination) override;
 
  private:
   HeadlessWindow& window_;
@@ -44,7 +44,7 @@ class HeadlessWindow : public JovWindow {
  public:
   HeadlessWindow(JovHeadlessDisplay& display, int32_t width, int32_t height, JovFrame frame)
       : display_(display) {
-    const JovHeadlessConfig& c = display.config();
+    const JovHeadlessConfig& c = display.Config();
     if (frame != JovFrame::kNone) {
       left_ = c.frameLeft;
       right_ = c.frameRight;
@@ -53,46 +53,46 @@ class HeadlessWindow : public JovWindow {
     }
     client_ = {left_, top_, std::max(width, 1), std::max(height, 1)};
   }
-  JovDisplay& display() override { return display_; }
-  JovHeadlessDisplay& headless() { return display_; }
-  JovRect frame() const override {
+  JovDisplay& Display() override { return display_; }
+  JovHeadlessDisplay& Headless() { return display_; }
+  JovRect Frame() const override {
     return {client_.x - left_, client_.y - top_, client_.width + left_ + right_, client_.height + top_ + bottom_};
   }
-  JovRect client() const override { return client_; }
-  bool visible() const override { return visible_; }
-  void show(bool on) override { visible_ = on; }
-  void place(int32_t x, int32_t y, int32_t w, int32_t h) override { client_ = {x, y, std::max(w, 1), std::max(h, 1)}; }
-  void setTitle(const std::string&) override {}
+  JovRect Client() const override { return client_; }
+  bool Visible() const override { return visible_; }
+  void Show(bool on) override { visible_ = on; }
+  void Place(int32_t x, int32_t y, int32_t w, int32_t h) override { client_ = {x, y, std::max(w, 1), std::max(h, 1)}; }
+  void SetTitle(const std::string&) override {}
 
-  JovPixels lockPixels() override {
-    if (!display_.config().windowPixels) return {};
-    const JovPixelFormat format = display_.screen().format;
+  JovPixels LockPixels() override {
+    if (!display_.Config().windowPixels) return {};
+    const JovPixelFormat format = display_.Screen().format;
     if (pixels_.width != client_.width || pixels_.height != client_.height || !(pixels_.format == format)) {
       // A new buffer, as a real window gets one after a resize or a mode change.
       pixels_.format = format;
       pixels_.width = client_.width;
       pixels_.height = client_.height;
-      pixels_.pitch = AlignedPitch(client_.width, format.bytesPerPixel());
+      pixels_.pitch = AlignedPitch(client_.width, format.BytesPerPixel());
       std::vector<uint8_t> fresh(size_t(pixels_.pitch) * size_t(client_.height), 0);
       bytes_.swap(fresh);
       pixels_.data = bytes_.data();
     }
     return pixels_;
   }
-  void unlockPixels() override {}
-  bool showPixels(std::span<const JovRect> areas) override {
+  void UnlockPixels() override {}
+  bool ShowPixels(std::span<const JovRect> areas) override {
     if (pixels_.data == nullptr) return false;
     for (JovRect a : areas) {
       a = Intersect(a, {0, 0, pixels_.width, pixels_.height});
       if (a.width <= 0 || a.height <= 0 || !visible_) continue;
       for (int32_t y = a.y; y < a.y + a.height; ++y)
         for (int32_t x = a.x; x < a.x + a.width; ++x)
-          display_.store(client_.x + x, client_.y + y, jov::ReadRgb(pixels_, x, y));
-      display_.noteShown({client_.x + a.x, client_.y + a.y, a.width, a.height});
+          display_.Store(client_.x + x, client_.y + y, jov::ReadRgb(pixels_, x, y));
+      display_.NoteShown({client_.x + a.x, client_.y + a.y, a.width, a.height});
     }
     return true;
   }
-  bool drawPicture(const JovPixels& picture, JovRect source, JovRect destination) override {
+  bool DrawPicture(const JovPixels& picture, JovRect source, JovRect destination) override {
     if (pixels_.data == nullptr || picture.data == nullptr) return false;
     source = Intersect(source, {0, 0, picture.width, picture.height});
     jov::ForEachScaled(source, destination, {0, 0, pixels_.width, pixels_.height},
@@ -102,32 +102,32 @@ class HeadlessWindow : public JovWindow {
     return true;
   }
 
-  std::unique_ptr<JovTexture> createTexture(JovRenderer renderer, const JovPixelFormat& format, int32_t width,
+  std::unique_ptr<JovTexture> CreateTexture(JovRenderer renderer, const JovPixelFormat& format, int32_t width,
                                             int32_t height) override {
-    const JovHeadlessConfig& c = display_.config();
+    const JovHeadlessConfig& c = display_.Config();
     if (!c.directAccess || width <= 0 || height <= 0) return nullptr;
     const bool accelerated = renderer == JovRenderer::kAccelerated;
     if (!(accelerated ? c.acceleratedRenderer : c.softwareRenderer)) return nullptr;
     const bool known = format.fourcc == 0
-                           ? format == display_.screen().format
+                           ? format == display_.Screen().format
                            : accelerated && std::ranges::find(c.acceleratedFourccs, format.fourcc) != c.acceleratedFourccs.end();
     if (!known) return nullptr;
     return std::make_unique<HeadlessTexture>(*this, format, width, height);
   }
-  JovScaling scaling(JovRenderer renderer) const override {
-    return renderer == JovRenderer::kAccelerated ? display_.config().acceleratedScaling : display_.config().softwareScaling;
+  JovScaling Scaling(JovRenderer renderer) const override {
+    return renderer == JovRenderer::kAccelerated ? display_.Config().acceleratedScaling : display_.Config().softwareScaling;
   }
 
-  bool enterFullScreen(const JovDisplayMode& mode) override {
-    if (!display_.setMode(mode)) return false;
+  bool EnterFullScreen(const JovDisplayMode& mode) override {
+    if (!display_.SetMode(mode)) return false;
     if (!fullScreen_) windowed_ = client_;
     fullScreen_ = true;
     client_ = {0, 0, mode.width, mode.height};
     return true;
   }
-  void leaveFullScreen() override {
+  void LeaveFullScreen() override {
     if (!fullScreen_) return;
-    display_.restoreMode();
+    display_.RestoreMode();
     client_ = windowed_;
     fullScreen_ = false;
   }
@@ -143,7 +143,7 @@ class HeadlessWindow : public JovWindow {
   JovPixels pixels_;
 };
 
-bool HeadlessTexture::upload(const JovPixels& picture, JovRect area) {
+bool HeadlessTexture::Upload(const JovPixels& picture, JovRect area) {
   if (picture.data == nullptr || !(picture.format == block_.format)) return false;
   const bool yv12 = block_.format.fourcc == kJovYV12;
   const bool pairs = block_.format.fourcc == kJovYUY2 || block_.format.fourcc == kJovUYVY;
@@ -158,7 +158,7 @@ bool HeadlessTexture::upload(const JovPixels& picture, JovRect area) {
   }
   area = Intersect(area, {0, 0, std::min(picture.width, block_.width), std::min(picture.height, block_.height)});
   if (area.width <= 0 || area.height <= 0) return true;
-  const uint32_t bytes = block_.format.bytesPerPixel();
+  const uint32_t bytes = block_.format.BytesPerPixel();
   for (int32_t y = area.y; y < area.y + area.height; ++y)
     std::memcpy(block_.data + size_t(y) * block_.pitch + size_t(area.x) * bytes,
                 picture.data + size_t(y) * picture.pitch + size_t(area.x) * bytes, size_t(area.width) * bytes);
@@ -175,25 +175,25 @@ bool HeadlessTexture::upload(const JovPixels& picture, JovRect area) {
   return true;
 }
 
-bool HeadlessTexture::present(JovRect destination) {
-  if (!window_.visible()) return true;
-  const JovRect client = window_.client();
-  JovHeadlessDisplay& screen = window_.headless();
+bool HeadlessTexture::Present(JovRect destination) {
+  if (!window_.Visible()) return true;
+  const JovRect client = window_.Client();
+  JovHeadlessDisplay& screen = window_.Headless();
   for (int32_t y = 0; y < client.height; ++y)
-    for (int32_t x = 0; x < client.width; ++x) screen.store(client.x + x, client.y + y, 0);
+    for (int32_t x = 0; x < client.width; ++x) screen.Store(client.x + x, client.y + y, 0);
   jov::ForEachScaled({0, 0, block_.width, block_.height}, destination, {0, 0, client.width, client.height},
                      [&](int32_t x, int32_t y, int32_t sx, int32_t sy) {
-                       screen.store(client.x + x, client.y + y, jov::ReadRgb(block_, sx, sy));
+                       screen.Store(client.x + x, client.y + y, jov::ReadRgb(block_, sx, sy));
                      });
   const JovRect shown = Intersect(destination, {0, 0, client.width, client.height});
   if (shown.width > 0 && shown.height > 0)
-    screen.noteShown({client.x + shown.x, client.y + shown.y, shown.width, shown.height});
+    screen.NoteShown({client.x + shown.x, client.y + shown.y, shown.width, shown.height});
   return true;
 }
 
 }  // namespace
 
-std::unique_ptr<JovWindow> JovHeadlessDisplay::createWindow(const std::string&, int32_t clientWidth,
+std::unique_ptr<JovWindow> JovHeadlessDisplay::CreateWindow(const std::string&, int32_t clientWidth,
                                                             int32_t clientHeight, JovFrame frame) {
   return std::make_unique<HeadlessWindow>(*this, clientWidth, clientHeight, frame);
 }

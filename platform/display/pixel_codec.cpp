@@ -61,7 +61,7 @@ uint32_t ReadRgb(const JovPixels& block, int32_t x, int32_t y) {
     const int luma = yuy2 ? pair[(x & 1) * 2] : pair[1 + (x & 1) * 2];
     return yuy2 ? YuvToRgb(luma, pair[1], pair[3]) : YuvToRgb(luma, pair[0], pair[2]);
   }
-  const uint32_t bytes = f.bytesPerPixel();
+  const uint32_t bytes = f.BytesPerPixel();
   const uint32_t pixel = Load(row + size_t(x) * bytes, bytes);
   if (f.red == 0 && f.green == 0 && f.blue == 0) return pixel * 0x010101u;  // indexed: gray
   return Channel(pixel, f.red) << 16 | Channel(pixel, f.green) << 8 | Channel(pixel, f.blue);
@@ -69,7 +69,7 @@ uint32_t ReadRgb(const JovPixels& block, int32_t x, int32_t y) {
 
 void WriteRgb(const JovPixels& block, int32_t x, int32_t y, uint32_t rgb) {
   const JovPixelFormat& f = block.format;
-  const uint32_t bytes = f.bytesPerPixel();
+  const uint32_t bytes = f.BytesPerPixel();
   uint8_t* at = block.data + size_t(y) * size_t(block.pitch) + size_t(x) * bytes;
   if (f.red == 0 && f.green == 0 && f.blue == 0) {
     *at = uint8_t(((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)) / 3);

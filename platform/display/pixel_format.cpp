@@ -1,7 +1,7 @@
 // Sizes of pixel layouts.
 #include "jov_display.h"
 
-uint32_t JovPixelFormat::bytesPerPixel() const {
+uint32_t JovPixelFormat::BytesPerPixel() const {
   if (fourcc == kJovYV12) return 1;
   if (fourcc == kJovYUY2 || fourcc == kJovUYVY) return 2;
   return (bitsPerPixel + 7) / 8;

@@ -24,15 +24,15 @@ SdlDisplay::~SdlDisplay() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();  // the last user: SDL's own helpers end too
 }
 
-std::string SdlDisplay::name() const { return std::string("SDL2 ") + SDL_GetCurrentVideoDriver(); }
+std::string SdlDisplay::Name() const { return std::string("SDL2 ") + SDL_GetCurrentVideoDriver(); }
 
-JovScreen SdlDisplay::screen() const {
+JovScreen SdlDisplay::Screen() const {
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return {};
   return {mode.w, mode.h, FromSdl(mode.format)};
 }
 
-std::vector<JovDisplayMode> SdlDisplay::modes() const {
+std::vector<JovDisplayMode> SdlDisplay::Modes() const {
   std::vector<JovDisplayMode> all;
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
@@ -42,29 +42,29 @@ std::vector<JovDisplayMode> SdlDisplay::modes() const {
   return all;
 }
 
-std::unique_ptr<JovWindow> SdlDisplay::createWindow(const std::string& title, int32_t clientWidth,
+std::unique_ptr<JovWindow> SdlDisplay::CreateWindow(const std::string& title, int32_t clientWidth,
                                                     int32_t clientHeight, JovFrame frame) {
   return SdlWindow::Create(*this, title, clientWidth, clientHeight, frame);
 }
 
-JovRect SdlDisplay::cursorArea() const {
+JovRect SdlDisplay::CursorArea() const {
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
   return {x, y, 32, 32};
 }
 
-int32_t SdlDisplay::showCursor(bool show) {
+int32_t SdlDisplay::ShowCursor(bool show) {
   cursorCount_ += show ? 1 : -1;
   SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return cursorCount_;
 }
 
-void SdlDisplay::messageBox(const std::string& caption, const std::string& text, JovMessageKind kind) {
+void SdlDisplay::MessageBox(const std::string& caption, const std::string& text, JovMessageKind kind) {
   const Uint32 flags = kind == JovMessageKind::kError ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
   SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
 }
 
-bool SdlDisplay::askYesNo(const std::string& caption, const std::string& text) {
+bool SdlDisplay::AskYesNo(const std::string& caption, const std::string& text) {
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -89,7 +89,7 @@ int32_t KeyCharacter(SDL_Keycode key) {
 
 }  // namespace
 
-bool SdlDisplay::nextEvent(JovEvent& event) {
+bool SdlDisplay::NextEvent(JovEvent& event) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     event = {};

@@ -15,20 +15,20 @@ class SdlDisplay : public JovDisplay {
   explicit SdlDisplay(Opened) {}
   ~SdlDisplay() override;
 
-  std::string name() const override;
-  bool headless() const override { return false; }
-  bool directAccess() const override { return true; }
-  JovScreen screen() const override;
-  std::vector<JovDisplayMode> modes() const override;
-  std::unique_ptr<JovWindow> createWindow(const std::string& title, int32_t clientWidth,
+  std::string Name() const override;
+  bool Headless() const override { return false; }
+  bool DirectAccess() const override { return true; }
+  JovScreen Screen() const override;
+  std::vector<JovDisplayMode> Modes() const override;
+  std::unique_ptr<JovWindow> CreateWindow(const std::string& title, int32_t clientWidth,
                                           int32_t clientHeight, JovFrame frame) override;
   // The window system draws the cursor over the picture, never into a window's pixels.
-  bool cursorIsSoftware() const override { return false; }
-  JovRect cursorArea() const override;
-  int32_t showCursor(bool show) override;
-  void messageBox(const std::string& caption, const std::string& text, JovMessageKind kind) override;
-  bool askYesNo(const std::string& caption, const std::string& text) override;
-  bool nextEvent(JovEvent& event) override;
+  bool CursorIsSoftware() const override { return false; }
+  JovRect CursorArea() const override;
+  int32_t ShowCursor(bool show) override;
+  void MessageBox(const std::string& caption, const std::string& text, JovMessageKind kind) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  bool NextEvent(JovEvent& event) override;
 
  private:
   int32_t cursorCount_ = 0;

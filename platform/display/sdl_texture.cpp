@@ -15,7 +15,7 @@ class SdlRenderer {
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
   SDL_Renderer* get() const { return renderer_; }
-  JovRenderer kind() const { return kind_; }
+  JovRenderer Kind() const { return kind_; }
 
  private:
   SDL_Renderer* renderer_;
@@ -30,9 +30,9 @@ class SdlTexture : public JovTexture {
              int32_t h)
       : renderer_(std::move(renderer)), texture_(texture), format_(format), width_(w), height_(h) {}
   ~SdlTexture() override { SDL_DestroyTexture(texture_); }
-  JovPixelFormat format() const override { return format_; }
+  JovPixelFormat Format() const override { return format_; }
 
-  bool upload(const JovPixels& picture, JovRect area) override {
+  bool Upload(const JovPixels& picture, JovRect area) override {
     if (picture.data == nullptr || !(picture.format == format_)) return false;
     const bool yv12 = format_.fourcc == kJovYV12;
     if (yv12 || format_.fourcc != 0) {  // whole chroma samples
@@ -48,7 +48,7 @@ class SdlTexture : public JovTexture {
     const SDL_Rect wanted = ToSdl(area);
     SDL_Rect r;
     if (!SDL_IntersectRect(&wanted, &limit, &r)) return true;
-    const uint32_t bytes = format_.bytesPerPixel();
+    const uint32_t bytes = format_.BytesPerPixel();
     const uint8_t* at = picture.data + size_t(r.y) * picture.pitch + size_t(r.x) * bytes;
     if (!yv12) return SDL_UpdateTexture(texture_, &r, at, picture.pitch) == 0;
     const JovYv12Layout l = JovYv12(picture.pitch, picture.height);
@@ -58,7 +58,7 @@ class SdlTexture : public JovTexture {
                                 picture.data + l.v + chroma, chromaPitch) == 0;
   }
 
-  bool present(JovRect destination) override {
+  bool Present(JovRect destination) override {
     SDL_Renderer* r = renderer_->get();
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -85,14 +85,14 @@ bool Handles(SDL_Renderer* renderer, JovRenderer kind, Uint32 format) {
 
 }  // namespace
 
-std::unique_ptr<JovTexture> SdlWindow::createTexture(JovRenderer kind, const JovPixelFormat& format, int32_t width,
+std::unique_ptr<JovTexture> SdlWindow::CreateTexture(JovRenderer kind, const JovPixelFormat& format, int32_t width,
                                                      int32_t height) {
   const Uint32 sdlFormat = ToSdl(format);
   if (sdlFormat == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) return nullptr;
   std::shared_ptr<SdlRenderer> renderer = renderer_.lock();
-  if (renderer && renderer->kind() != kind) return nullptr;  // a window has one renderer at a time
+  if (renderer && renderer->Kind() != kind) return nullptr;  // a window has one renderer at a time
   if (!renderer) {
-    unlockPixels();
+    UnlockPixels();
     const Uint32 flags = kind == JovRenderer::kAccelerated ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
     SDL_Renderer* made = SDL_CreateRenderer(window_, -1, flags);
     if (made == nullptr) return nullptr;

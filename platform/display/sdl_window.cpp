@@ -19,56 +19,56 @@ std::unique_ptr<JovWindow> SdlWindow::Create(JovDisplay& display, const std::str
 }
 
 SdlWindow::~SdlWindow() {
-  unlockPixels();
+  UnlockPixels();
   SDL_DestroyWindow(window_);
 }
 
-JovRect SdlWindow::client() const {
+JovRect SdlWindow::Client() const {
   JovRect r;
   SDL_GetWindowPosition(window_, &r.x, &r.y);
   SDL_GetWindowSize(window_, &r.width, &r.height);
   return r;
 }
 
-JovRect SdlWindow::frame() const {
+JovRect SdlWindow::Frame() const {
   int top = 0, left = 0, bottom = 0, right = 0;
   SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);  // 0s where unknown
-  const JovRect c = client();
+  const JovRect c = Client();
   return {c.x - left, c.y - top, c.width + left + right, c.height + top + bottom};
 }
 
-bool SdlWindow::visible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+bool SdlWindow::Visible() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
 
-void SdlWindow::show(bool on) {
+void SdlWindow::Show(bool on) {
   if (on)
     SDL_ShowWindow(window_);
   else
     SDL_HideWindow(window_);
 }
 
-void SdlWindow::place(int32_t x, int32_t y, int32_t w, int32_t h) {
+void SdlWindow::Place(int32_t x, int32_t y, int32_t w, int32_t h) {
   SDL_SetWindowPosition(window_, x, y);
   SDL_SetWindowSize(window_, w > 0 ? w : 1, h > 0 ? h : 1);
 }
 
-void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+void SdlWindow::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void SdlWindow::setAlwaysOnTop(bool on) { SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE); }
+void SdlWindow::SetAlwaysOnTop(bool on) { SDL_SetWindowAlwaysOnTop(window_, on ? SDL_TRUE : SDL_FALSE); }
 
-JovPixels SdlWindow::lockPixels() {
-  unlockPixels();
+JovPixels SdlWindow::LockPixels() {
+  UnlockPixels();
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (s == nullptr || (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)) return {};
   locked_ = s;
   return {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h, FromSdl(s->format->format)};
 }
 
-void SdlWindow::unlockPixels() {
+void SdlWindow::UnlockPixels() {
   if (locked_ != nullptr && SDL_MUSTLOCK(locked_)) SDL_UnlockSurface(locked_);
   locked_ = nullptr;
 }
 
-bool SdlWindow::showPixels(std::span<const JovRect> areas) {
+bool SdlWindow::ShowPixels(std::span<const JovRect> areas) {
   SDL_Surface* s = SDL_GetWindowSurface(window_);
   if (s == nullptr) return false;
   std::vector<SDL_Rect> rects;
@@ -82,7 +82,7 @@ bool SdlWindow::showPixels(std::span<const JovRect> areas) {
   return SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) == 0;
 }
 
-bool SdlWindow::drawPicture(const JovPixels& picture, JovRect source, JovRect destination) {
+bool SdlWindow::DrawPicture(const JovPixels& picture, JovRect source, JovRect destination) {
   SDL_Surface* to = SDL_GetWindowSurface(window_);
   const Uint32 format = ToSdl(picture.format);
   if (to == nullptr || picture.data == nullptr || format == SDL_PIXELFORMAT_UNKNOWN) return false;
@@ -97,12 +97,12 @@ bool SdlWindow::drawPicture(const JovPixels& picture, JovRect source, JovRect de
   return done;
 }
 
-JovScaling SdlWindow::scaling(JovRenderer) const {
+JovScaling SdlWindow::Scaling(JovRenderer) const {
   const JovAxisScaling any{true, true, true, true};
   return {any, any};
 }
 
-bool SdlWindow::enterFullScreen(const JovDisplayMode& wanted) {
+bool SdlWindow::EnterFullScreen(const JovDisplayMode& wanted) {
   const int display = SDL_GetWindowDisplayIndex(window_);
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
@@ -115,6 +115,6 @@ bool SdlWindow::enterFullScreen(const JovDisplayMode& wanted) {
   return false;
 }
 
-void SdlWindow::leaveFullScreen() { SDL_SetWindowFullscreen(window_, 0); }
+void SdlWindow::LeaveFullScreen() { SDL_SetWindowFullscreen(window_, 0); }
 
 }  // namespace jov

@@ -19,25 +19,25 @@ class SdlWindow : public JovWindow {
   SdlWindow(JovDisplay& display, SDL_Window* window) : display_(display), window_(window) {}
   ~SdlWindow() override;
 
-  JovDisplay& display() override { return display_; }
-  JovRect frame() const override;
-  JovRect client() const override;
-  bool visible() const override;
-  void show(bool on) override;
-  void place(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight) override;
-  void setTitle(const std::string& title) override;
-  void setAlwaysOnTop(bool on) override;
-  JovPixels lockPixels() override;
-  void unlockPixels() override;
-  bool showPixels(std::span<const JovRect> areas) override;
-  bool drawPicture(const JovPixels& picture, JovRect source, JovRect destination) override;
-  std::unique_ptr<JovTexture> createTexture(JovRenderer renderer, const JovPixelFormat& format, int32_t width,
+  JovDisplay& Display() override { return display_; }
+  JovRect Frame() const override;
+  JovRect Client() const override;
+  bool Visible() const override;
+  void Show(bool on) override;
+  void Place(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight) override;
+  void SetTitle(const std::string& title) override;
+  void SetAlwaysOnTop(bool on) override;
+  JovPixels LockPixels() override;
+  void UnlockPixels() override;
+  bool ShowPixels(std::span<const JovRect> areas) override;
+  bool DrawPicture(const JovPixels& picture, JovRect source, JovRect destination) override;
+  std::unique_ptr<JovTexture> CreateTexture(JovRenderer renderer, const JovPixelFormat& format, int32_t width,
                                             int32_t height) override;
-  JovScaling scaling(JovRenderer renderer) const override;
-  bool enterFullScreen(const JovDisplayMode& mode) override;
-  void leaveFullScreen() override;
+  JovScaling Scaling(JovRenderer renderer) const override;
+  bool EnterFullScreen(const JovDisplayMode& mode) override;
+  void LeaveFullScreen() override;
 
-  SDL_Window* sdl() const { return window_; }
+  SDL_Window* Sdl() const { return window_; }
 
  private:
   JovDisplay& display_;

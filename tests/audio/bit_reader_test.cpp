@@ -23,7 +23,7 @@ TEST(AudioBitReader, ReadsFieldsBackAcrossWordsLowBitsFirst) {
   quor::test::AudioBitWriter writer;
   for (const auto& [value, count] : fields) writer.Put(value, count);
   const std::vector<uint8_t> bytes = writer.Finish();
-  ASSERT_EQ(bytes.size(), 4 * ((writer.bitCount() + 31) / 32));
+  ASSERT_EQ(bytes.size(), 4 * ((writer.BitCount() + 31) / 32));
   // The first word holds the first field in its low bits.
   EXPECT_EQ(bytes[0], 0xF5);
 

@@ -28,11 +28,11 @@ TEST(ChangeMap, OnlyChangedAreasAreWritten) {
     SCOPED_TRACE("format " + std::to_string(c.code) + " mode " + std::to_string(c.mode));
     TestPicture picture(kW, kH, true);
     picture.Randomize(c.code * 10 + c.mode);
-    const uint32_t blocks = picture.blocksPerRow();
-    const uint32_t mapRows = picture.rows() / 16;
+    const uint32_t blocks = picture.BlocksPerRow();
+    const uint32_t mapRows = picture.Rows() / 16;
     // A scattered pattern: single areas, neighbours, the right and bottom edges.
-    for (uint32_t i = 0; i < blocks * mapRows; ++i) picture.map()[i] = (i * 7 + i / blocks) % 3 == 0;
-    picture.map()[blocks * mapRows - 1] = 1;
+    for (uint32_t i = 0; i < blocks * mapRows; ++i) picture.Map()[i] = (i * 7 + i / blocks) % 3 == 0;
+    picture.Map()[blocks * mapRows - 1] = 1;
 
     const uint32_t flags = c.code | (c.mode << kConvertModeShift);
     Surface whole(kW * c.fx * c.bytes, kH * c.fy);
@@ -49,7 +49,7 @@ TEST(ChangeMap, OnlyChangedAreasAreWritten) {
     for (uint32_t line = 0; line < part.rows; ++line) {
       const uint32_t mapRow = line / c.fy / 16;
       for (uint32_t px = 0; px < kW * c.fx; ++px) {
-        const bool changed = picture.map()[mapRow * blocks + px / c.fx / 16] != 0;
+        const bool changed = picture.Map()[mapRow * blocks + px / c.fx / 16] != 0;
         for (uint32_t b = 0; b < c.bytes; ++b) {
           const size_t at = size_t{line} * part.pitch + px * c.bytes + b;
           ASSERT_EQ(part.bytes[at], changed ? whole.bytes[at] : Surface::kSentinel)
@@ -76,7 +76,7 @@ TEST(ChangeMap, FullMapOrForceFullConvertsEverything) {
   EXPECT_EQ(all.bytes, whole.bytes);
 
   // Nothing changed, but the force-full bit.
-  std::fill(picture.map(), picture.map() + picture.blocksPerRow() * (picture.rows() / 16), 0);
+  std::fill(picture.Map(), picture.Map() + picture.BlocksPerRow() * (picture.Rows() / 16), 0);
   Surface none(whole.pitch, 24);
   ASSERT_EQ(ConvertPicture(picture.Source(), none.bytes.data(), none.pitch, 24, 0, 0, 3), 1);
   EXPECT_EQ(none.bytes, std::vector<uint8_t>(none.bytes.size(), Surface::kSentinel));

@@ -28,7 +28,7 @@ uint32_t Flags(uint32_t code, uint32_t mode) { return code | (mode << kConvertMo
 
 // The mode-0 conversion, one vector of bytes per line.
 std::vector<std::vector<uint8_t>> Reference(TestPicture& picture, Format f, uint32_t extra = 0) {
-  Surface s(picture.width() * f.bytes, picture.height());
+  Surface s(picture.Width() * f.bytes, picture.Height());
   EXPECT_EQ(ConvertPicture(picture.Source(), s.bytes.data(), s.pitch, s.rows, 0, 0,
                            f.code | extra | kConvertForceFull),
             1);
@@ -73,8 +73,8 @@ TEST(DisplayModes, LinesAndColumnsFollowTheModeTable) {
     // Mode 6 takes source line 2j's chroma from chroma row 2 x (j / 2): the reference for it is
     // the same picture with chroma row c replaced by row 2 x (c / 2).
     TestPicture mode6Picture = picture;
-    for (uint32_t c = 0; c < mode6Picture.rows() / 2; ++c)
-      for (uint32_t x = 0; x < mode6Picture.chromaStride(); ++x) {
+    for (uint32_t c = 0; c < mode6Picture.Rows() / 2; ++c)
+      for (uint32_t x = 0; x < mode6Picture.ChromaStride(); ++x) {
         mode6Picture.P1(x, c) = picture.P1(x, c / 2 * 2);
         mode6Picture.P2(x, c) = picture.P2(x, c / 2 * 2);
       }

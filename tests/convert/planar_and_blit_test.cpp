@@ -69,11 +69,11 @@ TEST(Yuv32Blit, MatchesFormatThreeAndFiveOverAnyRectangle) {
       SCOPED_TRACE("code " + std::to_string(code) + " rect " + std::to_string(r.x));
       Surface s(r.w * 4 + 8, r.h + 1);
       const int ok = code == 3
-                         ? YUV_blit_32bpp(s.bytes.data(), 2, 1, s.pitch, picture.buffer(), r.x, r.y,
-                                          r.w, r.h, picture.stride(), picture.rows(), 0)
-                         : YUV_blit_32abpp(s.bytes.data(), 2, 1, s.pitch, picture.buffer(), r.x,
-                                           r.y, r.w, r.h, picture.stride(), picture.rows(), 0,
-                                           picture.alpha());
+                         ? YUV_blit_32bpp(s.bytes.data(), 2, 1, s.pitch, picture.Buffer(), r.x, r.y,
+                                          r.w, r.h, picture.Stride(), picture.Rows(), 0)
+                         : YUV_blit_32abpp(s.bytes.data(), 2, 1, s.pitch, picture.Buffer(), r.x,
+                                           r.y, r.w, r.h, picture.Stride(), picture.Rows(), 0,
+                                           picture.Alpha());
       ASSERT_EQ(ok, 1);
       quor::test::ConvertCase seed = picture.SeedCase(code == 3 ? quor::test::ConvertCase::kBlit32
                                                               : quor::test::ConvertCase::kBlit32Alpha);
@@ -95,8 +95,8 @@ TEST(Yuv32Blit, MatchesFormatThreeAndFiveOverAnyRectangle) {
   }
   // A rectangle reaching past the picture is refused and writes nothing.
   Surface s(64, 4);
-  EXPECT_EQ(YUV_blit_32bpp(s.bytes.data(), 0, 0, 64, picture.buffer(), picture.stride() - 4, 0, 8,
-                           2, picture.stride(), picture.rows(), 0),
+  EXPECT_EQ(YUV_blit_32bpp(s.bytes.data(), 0, 0, 64, picture.Buffer(), picture.Stride() - 4, 0, 8,
+                           2, picture.Stride(), picture.Rows(), 0),
             0);
   EXPECT_EQ(s.bytes, std::vector<uint8_t>(s.bytes.size(), Surface::kSentinel));
 }

@@ -27,22 +27,22 @@ class TestPicture {
     map_.back() = 0;
   }
 
-  uint32_t width() const { return width_; }
-  uint32_t height() const { return height_; }
-  uint32_t stride() const { return stride_; }
-  uint32_t rows() const { return rows_; }
-  uint32_t chromaStride() const { return stride_ / 2; }
-  uint32_t blocksPerRow() const { return stride_ / 16; }
-  uint8_t* buffer() { return buffer_.data(); }
-  uint8_t* luma() { return buffer_.data(); }
-  uint8_t* plane1() { return luma() + size_t{stride_} * rows_; }
-  uint8_t* plane2() { return plane1() + size_t{chromaStride()} * (rows_ / 2); }
-  uint8_t* alpha() { return alpha_.empty() ? nullptr : alpha_.data(); }
-  uint8_t* map() { return map_.data(); }
+  uint32_t Width() const { return width_; }
+  uint32_t Height() const { return height_; }
+  uint32_t Stride() const { return stride_; }
+  uint32_t Rows() const { return rows_; }
+  uint32_t ChromaStride() const { return stride_ / 2; }
+  uint32_t BlocksPerRow() const { return stride_ / 16; }
+  uint8_t* Buffer() { return buffer_.data(); }
+  uint8_t* Luma() { return buffer_.data(); }
+  uint8_t* Plane1() { return Luma() + size_t{stride_} * rows_; }
+  uint8_t* Plane2() { return Plane1() + size_t{ChromaStride()} * (rows_ / 2); }
+  uint8_t* Alpha() { return alpha_.empty() ? nullptr : alpha_.data(); }
+  uint8_t* Map() { return map_.data(); }
 
-  uint8_t& Y(uint32_t x, uint32_t y) { return luma()[size_t{y} * stride_ + x]; }
-  uint8_t& P1(uint32_t cx, uint32_t cy) { return plane1()[size_t{cy} * chromaStride() + cx]; }
-  uint8_t& P2(uint32_t cx, uint32_t cy) { return plane2()[size_t{cy} * chromaStride() + cx]; }
+  uint8_t& Y(uint32_t x, uint32_t y) { return Luma()[size_t{y} * stride_ + x]; }
+  uint8_t& P1(uint32_t cx, uint32_t cy) { return Plane1()[size_t{cy} * ChromaStride() + cx]; }
+  uint8_t& P2(uint32_t cx, uint32_t cy) { return Plane2()[size_t{cy} * ChromaStride() + cx]; }
 
   // Every sample random, alpha too.
   void Randomize(uint32_t seed) {
@@ -53,9 +53,9 @@ class TestPicture {
 
   // Every sample of each plane the same value.
   void Fill(uint8_t y, uint8_t p1, uint8_t p2, uint8_t a = 0) {
-    std::memset(luma(), y, size_t{stride_} * rows_);
-    std::memset(plane1(), p1, size_t{chromaStride()} * (rows_ / 2));
-    std::memset(plane2(), p2, size_t{chromaStride()} * (rows_ / 2));
+    std::memset(Luma(), y, size_t{stride_} * rows_);
+    std::memset(Plane1(), p1, size_t{ChromaStride()} * (rows_ / 2));
+    std::memset(Plane2(), p2, size_t{ChromaStride()} * (rows_ / 2));
     for (auto& b : alpha_) b = a;
   }
 
@@ -77,16 +77,16 @@ class TestPicture {
 
   ConvertSource Source() {
     ConvertSource s;
-    s.luma = luma();
-    s.plane1 = plane1();
-    s.plane2 = plane2();
-    s.alpha = alpha();
+    s.luma = Luma();
+    s.plane1 = Plane1();
+    s.plane2 = Plane2();
+    s.alpha = Alpha();
     s.lumaStride = stride_;
     s.lumaRows = rows_;
     s.width = width_;
     s.height = height_;
     s.changeMap = map_.data();
-    s.blocksPerRow = blocksPerRow();
+    s.blocksPerRow = BlocksPerRow();
     return s;
   }
 

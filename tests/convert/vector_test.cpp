@@ -184,15 +184,15 @@ TEST(IsaCap, EachCappedPathGivesThePlainBytes) {
           ASSERT_EQ(ConvertPicture(src, capped.data(), -kPitch, kRows, 3, 1, flags), 1);
           ASSERT_EQ(capped, plain) << "format " << code << " mode " << mode << " variant " << variant;
         }
-    for (const uint8_t* alpha : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(picture.alpha())})
+    for (const uint8_t* alpha : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(picture.Alpha())})
       for (uint32_t mode : {0u, 4u}) {
         const uint32_t flags = mode << kConvertModeShift;
         std::vector<uint8_t> plain(size_t{kPitch} * kRows, 0xA5), capped = plain;
-        ASSERT_EQ(YUV_blit_32abpp(plain.data(), 1, 2, kPitch, picture.buffer(), 3, 1, kW - 5, kH - 2,
-                                  picture.stride(), picture.rows(), flags | kConvertScalarOnly, alpha),
+        ASSERT_EQ(YUV_blit_32abpp(plain.data(), 1, 2, kPitch, picture.Buffer(), 3, 1, kW - 5, kH - 2,
+                                  picture.Stride(), picture.Rows(), flags | kConvertScalarOnly, alpha),
                   1);
-        ASSERT_EQ(YUV_blit_32abpp(capped.data(), 1, 2, kPitch, picture.buffer(), 3, 1, kW - 5, kH - 2,
-                                  picture.stride(), picture.rows(), flags, alpha),
+        ASSERT_EQ(YUV_blit_32abpp(capped.data(), 1, 2, kPitch, picture.Buffer(), 3, 1, kW - 5, kH - 2,
+                                  picture.Stride(), picture.Rows(), flags, alpha),
                   1);
         ASSERT_EQ(capped, plain) << "blit mode " << mode << (alpha ? " with alpha" : "");
       }

@@ -12,7 +12,7 @@ namespace quor::test {
 class AudioBitWriter {
  public:
   void Put(uint32_t value, unsigned count);  // the low `count` bits (0..32) of value
-  size_t bitCount() const { return bits_; }
+  size_t BitCount() const { return bits_; }
   std::vector<uint8_t> Finish() const;  // whole words, the last one padded with zeros
 
  private:

@@ -33,10 +33,10 @@ class TempFolder {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    WriteFile(file(name), bytes);
-    return file(name);
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    WriteFile(File(name), bytes);
+    return File(name);
   }
 
  private:
@@ -51,20 +51,20 @@ struct PlayerRun {
   }
   // Passes until `done` holds or the loop ends; false when `limit` passes were not enough.
   template <typename Done>
-  bool until(Done&& done, int limit = 200000) {
+  bool Until(Done&& done, int limit = 200000) {
     for (int i = 0; i < limit; ++i) {
       if (done()) return true;
-      if (!player->pass()) return done();
+      if (!player->Pass()) return done();
     }
     return false;
   }
   // Passes until the loop ends; false when `limit` passes were not enough.
-  bool toTheEnd(int limit = 200000) {
+  bool ToTheEnd(int limit = 200000) {
     for (int i = 0; i < limit; ++i)
-      if (!player->pass()) return true;
+      if (!player->Pass()) return true;
     return false;
   }
-  void key(int32_t character) { display.post({JovEvent::kKey, character}); }
+  void Key(int32_t character) { display.Post({JovEvent::kKey, character}); }
 
   quor::ManualClock clock{1000, 1};
   JovHeadlessDisplay display;

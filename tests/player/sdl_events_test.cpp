@@ -61,34 +61,34 @@ void PushWindowEvent(Uint8 what) {
 }
 
 TEST(SdlEvents, KeysAndFocusDrivePlayback) {
-  if (!XvfbServer::installed()) GTEST_SKIP() << "no Xvfb";
+  if (!XvfbServer::Installed()) GTEST_SKIP() << "no Xvfb";
   TempFolder folder;
-  std::filesystem::create_directories(folder.file("fb"));
-  XvfbServer server("640x480x24", folder.file("fb"), 1);
-  if (!server.running()) GTEST_SKIP() << "Xvfb did not start";
-  const DisplayVariable variable(server.display());
+  std::filesystem::create_directories(folder.File("fb"));
+  XvfbServer server("640x480x24", folder.File("fb"), 1);
+  if (!server.Running()) GTEST_SKIP() << "Xvfb did not start";
+  const DisplayVariable variable(server.Display());
   {
     const IgnoreSystemLeaks ignore;
     std::unique_ptr<JovDisplay> display = JovOpenDisplay(JovDisplayChoice::kScreen);
     if (!display) GTEST_SKIP() << "no SDL screen";
     quor::ManualClock clock(1000, 1);
-    quor::player::CommandText command = quor::player::BuildCommandText("", folder.write("a.qor", ShortDemo(40)), "");
+    quor::player::CommandText command = quor::player::BuildCommandText("", folder.Write("a.qor", ShortDemo(40)), "");
     const quor::player::PlayerSettings settings = quor::player::ReadSwitches(command.data());
     quor::player::Player player(*display, settings, command.str());
-    ASSERT_TRUE(player.start());
+    ASSERT_TRUE(player.Start());
     // Let the window system's own events of the new window go by.
     for (int i = 0; i < 20; ++i) {
-      player.pass();
+      player.Pass();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const auto passes = [&](int n) {
-      for (int i = 0; i < n; ++i) player.pass();
-      return player.framesPresented();
+      for (int i = 0; i < n; ++i) player.Pass();
+      return player.FramesPresented();
     };
     const int before = passes(0);
     PushKey(SDLK_SPACE);
     EXPECT_EQ(passes(1000), before);  // paused
-    EXPECT_TRUE(player.userPaused());
+    EXPECT_TRUE(player.UserPaused());
     PushKey(SDLK_RETURN);
     EXPECT_EQ(passes(1000), before + 1);  // one step
     PushKey(SDLK_SPACE);
@@ -100,11 +100,11 @@ TEST(SdlEvents, KeysAndFocusDrivePlayback) {
     PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_GT(passes(300), unfocused);
     PushKey(SDLK_PERIOD);  // skips to the end of the list: the end picture
-    for (int i = 0; i < 1000 && !player.showingEndPicture(); ++i) player.pass();
-    EXPECT_TRUE(player.showingEndPicture());
+    for (int i = 0; i < 1000 && !player.ShowingEndPicture(); ++i) player.Pass();
+    EXPECT_TRUE(player.ShowingEndPicture());
     PushKey(SDLK_ESCAPE);
-    EXPECT_FALSE(player.pass());
-    EXPECT_EQ(player.finish(), 0);
+    EXPECT_FALSE(player.Pass());
+    EXPECT_EQ(player.Finish(), 0);
   }
 }
 

@@ -38,38 +38,38 @@ TEST(MovieSource, EmbeddedMoviesOpenAtTheirOffsetAndMissingFilesSayWhy) {
   std::vector<uint8_t> pack(777, 0xAB);
   const std::vector<uint8_t> movie = quor::test::ShortDemo(3);
   pack.insert(pack.end(), movie.begin(), movie.end());
-  const std::string path = folder.write("pack.bin", pack);
+  const std::string path = folder.Write("pack.bin", pack);
 
   OpenedMovie opened = OpenMovie(SourceOf(path + "|777", ""), 0);
   ASSERT_NE(opened.movie, nullptr) << QuorErrorText();
   EXPECT_EQ(opened.movie->width, 320u);
-  EXPECT_TRUE(opened.file.valid());
+  EXPECT_TRUE(opened.file.Valid());
   QuorClose(opened.movie);
 
   EXPECT_EQ(OpenMovie(SourceOf(path + "|0", ""), 0).movie, nullptr);  // no movie there
-  EXPECT_EQ(OpenMovie(SourceOf(folder.file("none.bin") + "|0", ""), 0).movie, nullptr);
+  EXPECT_EQ(OpenMovie(SourceOf(folder.File("none.bin") + "|0", ""), 0).movie, nullptr);
   EXPECT_STREQ(QuorErrorText(), kFileErrorText);
-  EXPECT_EQ(OpenMovie(SourceOf(":0", folder.file("none")), 0).movie, nullptr);
+  EXPECT_EQ(OpenMovie(SourceOf(":0", folder.File("none")), 0).movie, nullptr);
   EXPECT_STREQ(QuorErrorText(), kExeErrorText);
 }
 
 TEST(Profile, KeysAreReadWrittenAndOtherLinesKept) {
   quor::test::TempFolder folder;
-  const std::string path = folder.file("cfg/jov.ini");
+  const std::string path = folder.File("cfg/jov.ini");
   const Profile profile(path);
-  EXPECT_EQ(profile.read(kProfileSection, "QuorQuickPlay", "none", 256), "none");
-  ASSERT_TRUE(profile.write(kProfileSection, "QuorQuickPlay", "/L2 a.qor"));
+  EXPECT_EQ(profile.Read(kProfileSection, "QuorQuickPlay", "none", 256), "none");
+  ASSERT_TRUE(profile.Write(kProfileSection, "QuorQuickPlay", "/L2 a.qor"));
   {
     std::ofstream more(path, std::ios::app);
     more << "[Other]\nQuorQuickPlay=elsewhere\n";
   }
-  ASSERT_TRUE(profile.write(kProfileSection, "LastVersionCheckDate", "2024-05-01"));
-  ASSERT_TRUE(profile.write("Other", "Key", "v"));
-  EXPECT_EQ(profile.read(kProfileSection, "quorquickplay", "", 256), "/L2 a.qor");
-  EXPECT_EQ(profile.read(kProfileSection, "QuorQuickPlay", "", 3), "/L2");
-  EXPECT_EQ(profile.read(kProfileSection, "LastVersionCheckDate", "", 15), "2024-05-01");
-  EXPECT_EQ(profile.read("Other", "QuorQuickPlay", "", 256), "elsewhere");
-  EXPECT_EQ(profile.read("Other", "Key", "", 256), "v");
+  ASSERT_TRUE(profile.Write(kProfileSection, "LastVersionCheckDate", "2024-05-01"));
+  ASSERT_TRUE(profile.Write("Other", "Key", "v"));
+  EXPECT_EQ(profile.Read(kProfileSection, "quorquickplay", "", 256), "/L2 a.qor");
+  EXPECT_EQ(profile.Read(kProfileSection, "QuorQuickPlay", "", 3), "/L2");
+  EXPECT_EQ(profile.Read(kProfileSection, "LastVersionCheckDate", "", 15), "2024-05-01");
+  EXPECT_EQ(profile.Read("Other", "QuorQuickPlay", "", 256), "elsewhere");
+  EXPECT_EQ(profile.Read("Other", "Key", "", 256), "v");
 }
 
 TEST(VersionReminder, DatesAroundMonthAndYearEnds) {
@@ -82,7 +82,7 @@ TEST(VersionReminder, DatesAroundMonthAndYearEnds) {
 
 TEST(VersionReminder, AsksAtMostOnceAWeekAndYesEndsTheProgram) {
   quor::test::TempFolder folder;
-  const Profile profile(folder.file("jov.ini"));
+  const Profile profile(folder.File("jov.ini"));
   int asked = 0;
   bool answer = false;
   std::vector<std::string> opened;
@@ -95,7 +95,7 @@ TEST(VersionReminder, AsksAtMostOnceAWeekAndYesEndsTheProgram) {
                                 [&](const std::string& url) { opened.push_back(url); }, [](uint32_t) {}};
   EXPECT_FALSE(RunVersionReminder({2024, 5, 20}, profile, actions));  // never checked: asks, No
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(profile.read(kProfileSection, "LastVersionCheckDate", "", 15), "2024-05-20");
+  EXPECT_EQ(profile.Read(kProfileSection, "LastVersionCheckDate", "", 15), "2024-05-20");
   EXPECT_FALSE(RunVersionReminder({2024, 5, 26}, profile, actions));  // within the week
   EXPECT_EQ(asked, 1);
   answer = true;
@@ -103,7 +103,7 @@ TEST(VersionReminder, AsksAtMostOnceAWeekAndYesEndsTheProgram) {
   EXPECT_EQ(asked, 2);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], WebRoot() + "/scripts/quorver.asp?ver=1.2i");
-  EXPECT_FALSE(RunVersionReminder({2002, 2, 20}, Profile(folder.file("fresh.ini")), actions));  // soon after the build
+  EXPECT_FALSE(RunVersionReminder({2002, 2, 20}, Profile(folder.File("fresh.ini")), actions));  // soon after the build
   EXPECT_EQ(asked, 2);
 }
 

@@ -44,19 +44,19 @@ int Gap(uint32_t a, uint32_t b) {
 }
 
 TEST(RealWindow, ShowsTheMovieCentredOnTheScreen) {
-  if (!XvfbServer::installed()) GTEST_SKIP() << "no Xvfb";
+  if (!XvfbServer::Installed()) GTEST_SKIP() << "no Xvfb";
   TempFolder folder;
   const std::vector<uint8_t> image = ShortDemo(1);
-  const std::string moviePath = folder.write("one.qor", image);
-  std::filesystem::create_directories(folder.file("fb"));
-  std::filesystem::create_directories(folder.file("config"));
+  const std::string moviePath = folder.Write("one.qor", image);
+  std::filesystem::create_directories(folder.File("fb"));
+  std::filesystem::create_directories(folder.File("config"));
   {
-    std::ofstream profile(folder.file("config/jov.ini"));
+    std::ofstream profile(folder.File("config/jov.ini"));
     profile << "[Jov Video Tools]\nLastVersionCheckDate=2999-01-01\n";  // no reminder
   }
-  XvfbServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", folder.file("fb"), 0);
-  if (!server.running()) GTEST_SKIP() << "Xvfb did not start";
-  const std::string display = server.display(), fb = server.image();
+  XvfbServer server(std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", folder.File("fb"), 0);
+  if (!server.Running()) GTEST_SKIP() << "Xvfb did not start";
+  const std::string display = server.Display(), fb = server.Image();
 
   // What the frame looks like.
   QuorMovie* movie = QuorOpenImage(image.data(), image.size(), 0);
@@ -71,13 +71,13 @@ TEST(RealWindow, ShowsTheMovieCentredOnTheScreen) {
   };
 
   Child player({QUORPLAY_PROGRAM, "/L0", moviePath},
-               {"DISPLAY=" + display, "XDG_CONFIG_HOME=" + folder.file("config"), "HOME=" + folder.file("config"),
+               {"DISPLAY=" + display, "XDG_CONFIG_HOME=" + folder.File("config"), "HOME=" + folder.File("config"),
                 "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin",
                 // In sanitizer builds: the window system's libraries keep blocks until exit.
                 "ASAN_OPTIONS=detect_leaks=0"});
   const int left = ((kScreenWidth - 320) / 2) & ~3, top = (kScreenHeight - 240) / 2;
   int worst = 255;
-  for (int attempt = 0; attempt < 150 && player.running() && worst > 8; ++attempt) {
+  for (int attempt = 0; attempt < 150 && player.Running() && worst > 8; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<uint32_t> screen = ReadScreen(fb);
     if (screen.empty()) continue;
@@ -86,7 +86,7 @@ TEST(RealWindow, ShowsTheMovieCentredOnTheScreen) {
       for (int x = 0; x < 320; x += 5)
         worst = std::max(worst, Gap(screen[size_t(top + y) * kScreenWidth + size_t(left + x)], expected(x, y)));
   }
-  EXPECT_TRUE(player.running()) << "the player ended early";
+  EXPECT_TRUE(player.Running()) << "the player ended early";
   EXPECT_LE(worst, 8) << "the picture is not on the screen where expected";
 }
 

@@ -29,16 +29,16 @@ class Child {
   ~Child() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && !exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!exited()) {
+    for (int i = 0; i < 100 && !Exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!Exited()) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
   }
-  bool running() { return pid_ > 0 && !exited(); }
+  bool Running() { return pid_ > 0 && !Exited(); }
 
  private:
-  bool exited() {
+  bool Exited() {
     if (done_) return true;
     int status = 0;
     done_ = waitpid(pid_, &status, WNOHANG) == pid_;
@@ -57,14 +57,14 @@ class XvfbServer {
         image_(frameBufferFolder + "/Xvfb_screen0"),
         server_({"/usr/bin/Xvfb", display_, "-screen", "0", size, "-fbdir", frameBufferFolder, "-nolisten", "tcp"},
                 {"PATH=/usr/bin:/bin"}) {
-    for (int i = 0; i < 100 && server_.running() && !std::filesystem::exists(image_); ++i)
+    for (int i = 0; i < 100 && server_.Running() && !std::filesystem::exists(image_); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  static bool installed() { return access("/usr/bin/Xvfb", X_OK) == 0; }
-  bool running() { return server_.running() && std::filesystem::exists(image_); }
-  const std::string& display() const { return display_; }
-  const std::string& image() const { return image_; }
+  static bool Installed() { return access("/usr/bin/Xvfb", X_OK) == 0; }
+  bool Running() { return server_.Running() && std::filesystem::exists(image_); }
+  const std::string& Display() const { return display_; }
+  const std::string& Image() const { return image_; }
 
  private:
   std::string display_, image_;

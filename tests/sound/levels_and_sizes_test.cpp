@@ -104,13 +104,13 @@ TEST(Sizes, BothBackendsForEveryFormat) {
     const uint32_t ringBytes = c.bits == 8 ? 2 : 1;
     for (uint32_t looping : {0u, 1u}) {
       CaptureTrack track({nullptr, 0, looping}, c.rate, c.bits, c.channels, longMovie);
-      ASSERT_TRUE(track.opened());
-      EXPECT_EQ(track.t().deviceChunk, (looping ? c.loopingChunk : c.queuedBuffer) * ringBytes);
-      EXPECT_EQ(track.t().latency, 0u);
-      EXPECT_EQ(track.t().speed, 0x10000u);
-      EXPECT_EQ(track.t().volume, 32767u);
-      EXPECT_EQ(track.t().pan, 32767u);
-      EXPECT_EQ(track.t().on, 1u);
+      ASSERT_TRUE(track.Opened());
+      EXPECT_EQ(track.T().deviceChunk, (looping ? c.loopingChunk : c.queuedBuffer) * ringBytes);
+      EXPECT_EQ(track.T().latency, 0u);
+      EXPECT_EQ(track.T().speed, 0x10000u);
+      EXPECT_EQ(track.T().volume, 32767u);
+      EXPECT_EQ(track.T().pan, 32767u);
+      EXPECT_EQ(track.T().on, 1u);
     }
   }
   // A movie shorter than half a second: both thresholds are its whole audio (22050 Hz, 16-bit

@@ -91,7 +91,7 @@ class MovieCapture : public ::testing::Test {
   // after every step for the expectation above to hold.
   Wav Play(const AudioMovie& a) {
     const TempPath wav;
-    const QuorCaptureOptions options{wav.path().c_str(), 0, 0};
+    const QuorCaptureOptions options{wav.Path().c_str(), 0, 0};
     EXPECT_EQ(QuorSelectSoundOutput(QuorSoundUseCapture, reinterpret_cast<uintptr_t>(&options)), 1);
     const std::vector<uint8_t> image = BuildMovie(a.spec);
     QuorMovie* m = QuorOpenImage(image.data(), image.size(), 0);
@@ -106,7 +106,7 @@ class MovieCapture : public ::testing::Test {
     EXPECT_EQ(in.soundSkips, 0u);
     QuorClose(m);
     EXPECT_EQ(quor::OpenTrackCount(), 0u);
-    return ReadWav(wav.path());
+    return ReadWav(wav.Path());
   }
 };
 

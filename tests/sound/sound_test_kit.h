@@ -24,7 +24,7 @@ class TempPath {
  public:
   explicit TempPath(const std::string& name = "capture.wav");
   ~TempPath();
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
@@ -39,8 +39,8 @@ class CaptureTrack {
   CaptureTrack(const QuorCaptureOptions& options, uint32_t rate, uint32_t bits, uint32_t channels,
                const QuorMovie& movie);
   ~CaptureTrack();
-  bool opened() const { return opened_; }
-  QuorSoundTrack& t() { return track_; }
+  bool Opened() const { return opened_; }
+  QuorSoundTrack& T() { return track_; }
   int Ready() { return track_.driver.ready(&track_); }
   // One lock and submit of `bytes` (at most what lock offers) filled with `value`; returns the
   // bytes submitted, 0 when lock offered nothing.

@@ -18,7 +18,7 @@ class EveryStyle : public ::testing::TestWithParam<StyleCase> {};
 TEST_P(EveryStyle, ShowsTheFrameAtThePicturePlace) {
   Screen screen({}, 400, 300);
   DemoFrames demo;
-  ASSERT_TRUE(demo.next());
+  ASSERT_TRUE(demo.Next());
   const uint32_t w = demo.movie->width, h = demo.movie->height;
   SurfacePtr s = Open(screen, w, h, GetParam().style);
   ASSERT_NE(s, nullptr) << QuorSurfaceGetError();
@@ -31,10 +31,10 @@ TEST_P(EveryStyle, ShowsTheFrameAtThePicturePlace) {
   int worst = 0;
   for (uint32_t y = 0; y < h; y += 3)
     for (uint32_t x = 0; x < w; x += 3)
-      worst = std::max(worst, ChannelGap(screen.display.rgbAt(kClientX + 24 + int32_t(x), kClientY + 8 + int32_t(y)),
-                                         demo.rgb(x, y)));
+      worst = std::max(worst, ChannelGap(screen.display.RgbAt(kClientX + 24 + int32_t(x), kClientY + 8 + int32_t(y)),
+                                         demo.Rgb(x, y)));
   EXPECT_LE(worst, GetParam().tolerance);
-  EXPECT_EQ(screen.display.rgbAt(kClientX + 23, kClientY + 8), 0u);  // left of the picture
+  EXPECT_EQ(screen.display.RgbAt(kClientX + 23, kClientY + 8), 0u);  // left of the picture
   EXPECT_EQ(s->format & QUOR_SURFACE_FULL, 0u);
 }
 
@@ -63,7 +63,7 @@ TEST(ScreenLayouts, PrimaryAndPictureStylesUseTheScreensLayout) {
       config.screen.format = c.screen;
       Screen screen(config);
       DemoFrames demo;
-      ASSERT_TRUE(demo.next());
+      ASSERT_TRUE(demo.Next());
       SurfacePtr s = Open(screen, demo.movie->width, demo.movie->height, style);
       ASSERT_NE(s, nullptr) << QuorSurfaceGetError();
       EXPECT_EQ(s->format & 0xF, c.code) << "style " << style;
@@ -76,9 +76,9 @@ TEST(ScreenLayouts, PrimaryAndPictureStylesUseTheScreensLayout) {
           for (int i = 0; i < 3; ++i) {
             const int shift = 16 - 8 * i;
             const uint32_t keep = (0xFFu << (8 - c.bits[i])) & 0xFF;
-            want |= ((demo.rgb(x, y) >> shift) & keep) << shift;
+            want |= ((demo.Rgb(x, y) >> shift) & keep) << shift;
           }
-          ASSERT_EQ(screen.display.rgbAt(kClientX + int32_t(x), kClientY + int32_t(y)), want)
+          ASSERT_EQ(screen.display.RgbAt(kClientX + int32_t(x), kClientY + int32_t(y)), want)
               << "style " << style << " code " << c.code << " at " << x << "," << y;
         }
     }
@@ -89,7 +89,7 @@ TEST(Stretching, ScaledStylesFillTheDestinationSize) {
   for (uint32_t style : {2u, 3u, 7u, 9u}) {
     Screen screen({}, 640, 480);
     DemoFrames demo;
-    ASSERT_TRUE(demo.next());
+    ASSERT_TRUE(demo.Next());
     const uint32_t w = demo.movie->width, h = demo.movie->height;
     SurfacePtr s = Open(screen, w, h, style | QUOR_STRETCH_WIDTH_INTEGER_ENLARGE | QUOR_STRETCH_HEIGHT_INTEGER_ENLARGE);
     ASSERT_NE(s, nullptr) << style;
@@ -101,8 +101,8 @@ TEST(Stretching, ScaledStylesFillTheDestinationSize) {
     int worst = 0;
     for (uint32_t y = 0; y < 2 * h; y += 5)
       for (uint32_t x = 0; x < 2 * w; x += 5)
-        worst = std::max(worst, ChannelGap(screen.display.rgbAt(kClientX + int32_t(x), kClientY + int32_t(y)),
-                                           demo.rgb(x / 2, y / 2)));
+        worst = std::max(worst, ChannelGap(screen.display.RgbAt(kClientX + int32_t(x), kClientY + int32_t(y)),
+                                           demo.Rgb(x / 2, y / 2)));
     EXPECT_LE(worst, style == 2 || style == 9 ? 0 : 4) << "style " << style;
   }
 }

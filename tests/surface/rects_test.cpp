@@ -15,10 +15,10 @@ TEST(Rectangles, OnlyChangedAreasArePresented) {
     DemoFrames demo;
     SurfacePtr s = Open(screen, demo.movie->width, demo.movie->height, style);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(demo.next());
+    ASSERT_TRUE(demo.Next());
     PresentFrame(s.get(), demo.movie);  // the first frame: everything changed
-    ASSERT_TRUE(demo.next());
-    screen.display.forgetShown();
+    ASSERT_TRUE(demo.Next());
+    screen.display.ForgetShown();
     PresentFrame(s.get(), demo.movie);
     const int count = demo.movie->rectCount;
     ASSERT_GT(count, 0);
@@ -26,15 +26,15 @@ TEST(Rectangles, OnlyChangedAreasArePresented) {
     for (int i = 0; i < count; ++i) changed += uint64_t(demo.movie->rects[i].width) * demo.movie->rects[i].height;
     ASSERT_LT(changed, uint64_t(demo.movie->width) * demo.movie->height / 2) << "the square moves, the rest stays";
     if (style == 2) {  // the picture shows exactly these rectangles
-      ASSERT_EQ(screen.display.shown().size(), size_t(count));
-      for (int i = 0; i < count; ++i) EXPECT_EQ(screen.display.shown()[i], OnScreen(demo.movie->rects[i]));
+      ASSERT_EQ(screen.display.Shown().size(), size_t(count));
+      for (int i = 0; i < count; ++i) EXPECT_EQ(screen.display.Shown()[i], OnScreen(demo.movie->rects[i]));
     } else {  // the texture takes them; the renderer shows the whole picture once
-      ASSERT_EQ(screen.display.shown().size(), 1u);
-      EXPECT_EQ(screen.display.shown()[0], (JovRect{kClientX, kClientY, 320, 240}));
+      ASSERT_EQ(screen.display.Shown().size(), 1u);
+      EXPECT_EQ(screen.display.Shown()[0], (JovRect{kClientX, kClientY, 320, 240}));
     }
     for (uint32_t y = 0; y < demo.movie->height; y += 4)
       for (uint32_t x = 0; x < demo.movie->width; x += 4)
-        ASSERT_LE(ChannelGap(screen.display.rgbAt(kClientX + int32_t(x), kClientY + int32_t(y)), demo.rgb(x, y)),
+        ASSERT_LE(ChannelGap(screen.display.RgbAt(kClientX + int32_t(x), kClientY + int32_t(y)), demo.Rgb(x, y)),
                   style == 6 ? 4 : 0)
             << "style " << style << " at " << x << "," << y;
   }
@@ -47,13 +47,13 @@ TEST(Rectangles, StylesWithoutRectanglesShowTheWholePictureOnUnlock) {
     SurfacePtr s = Open(screen, demo.movie->width, demo.movie->height, style);
     ASSERT_NE(s, nullptr);
     EXPECT_NE(s->format & QUOR_RECTS_NONE, 0u);
-    ASSERT_TRUE(demo.next());
-    ASSERT_TRUE(demo.next());
-    screen.display.forgetShown();
+    ASSERT_TRUE(demo.Next());
+    ASSERT_TRUE(demo.Next());
+    screen.display.ForgetShown();
     PresentFrame(s.get(), demo.movie);
     EXPECT_EQ(QuorChangedRects(demo.movie, s->format), 0);
-    ASSERT_EQ(screen.display.shown().size(), 1u) << style;
-    EXPECT_EQ(screen.display.shown()[0], (JovRect{kClientX, kClientY, 320, 240}));
+    ASSERT_EQ(screen.display.Shown().size(), 1u) << style;
+    EXPECT_EQ(screen.display.Shown()[0], (JovRect{kClientX, kClientY, 320, 240}));
   }
 }
 
@@ -64,9 +64,9 @@ TEST(Rectangles, ScaledRectanglesMeetAndStayInsideThePicture) {
   EXPECT_NE(s->format & QUOR_RECTS_BOUNDING, 0u);
   ASSERT_EQ(QuorSurfaceSetDestSize(s.get(), 100, 100), 1);
   const QuorDirtyRect rects[] = {{0, 0, 10, 30}, {10, 0, 10, 30}, {25, 25, 100, 100}, {-5, -5, 3, 3}};
-  screen.display.forgetShown();
+  screen.display.ForgetShown();
   QuorSurfaceBlitRects(s.get(), rects, 4);
-  const auto& shown = screen.display.shown();
+  const auto& shown = screen.display.Shown();
   ASSERT_EQ(shown.size(), 3u);  // the last lies outside the picture
   EXPECT_EQ(shown[0].x + shown[0].width, shown[1].x);  // no seam between neighbours
   EXPECT_EQ(shown[2], (JovRect{kClientX + 83, kClientY + 83, 17, 17}));  // cut at the picture's edge
@@ -104,16 +104,16 @@ TEST(Clearing, WindowBufferOutsideThePictureIsKept) {
   Screen screen({}, 40, 40);
   SurfacePtr s = Open(screen, 8, 8, 1);
   ASSERT_NE(s, nullptr);
-  JovPixels whole = screen.window->lockPixels();
+  JovPixels whole = screen.window->LockPixels();
   std::memset(whole.data, 0x77, size_t(whole.pitch) * whole.height);
-  screen.window->unlockPixels();
+  screen.window->UnlockPixels();
   QuorSurfaceSetPosition(s.get(), 4, 4);
   ASSERT_EQ(QuorSurfaceClear(s.get(), 0), 1);
-  whole = screen.window->lockPixels();
+  whole = screen.window->LockPixels();
   EXPECT_EQ(whole.data[4 * whole.pitch + 4 * 4], 0);
   EXPECT_EQ(whole.data[4 * whole.pitch + 3 * 4], 0x77);
   EXPECT_EQ(whole.data[12 * whole.pitch + 4 * 4], 0x77);
-  screen.window->unlockPixels();
+  screen.window->UnlockPixels();
 }
 
 TEST(Locking, APictureOutsideTheWindowBufferIsNotLocked) {
@@ -138,12 +138,12 @@ TEST(Locking, SoftwareCursorIsHiddenOverThePicture) {
   SurfacePtr s = Open(screen, 64, 64, 1);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(QuorSurfaceLock(s.get()), 1);
-  EXPECT_LT(screen.display.cursorCount(), 0);
+  EXPECT_LT(screen.display.CursorCount(), 0);
   QuorSurfaceUnlock(s.get());
-  EXPECT_EQ(screen.display.cursorCount(), 0);
-  screen.display.config().cursor = {kClientX + 200, kClientY, 32, 32};
+  EXPECT_EQ(screen.display.CursorCount(), 0);
+  screen.display.Config().cursor = {kClientX + 200, kClientY, 32, 32};
   ASSERT_EQ(QuorSurfaceLock(s.get()), 1);
-  EXPECT_EQ(screen.display.cursorCount(), 0);
+  EXPECT_EQ(screen.display.CursorCount(), 0);
   QuorSurfaceUnlock(s.get());
 }
 
@@ -161,7 +161,7 @@ TEST(DisplayModes, DepthOrderAndRestoreOnLastClose) {
     if (c.bits == 8) {  // set, but no style works on it: the mode is given back
       EXPECT_EQ(s, nullptr);
       EXPECT_STREQ(QuorSurfaceGetError(), "256 color mode not supported.");
-      EXPECT_EQ(screen.display.screen().width, 1024);
+      EXPECT_EQ(screen.display.Screen().width, 1024);
       continue;
     }
     ASSERT_NE(s, nullptr) << QuorSurfaceGetError();
@@ -170,9 +170,9 @@ TEST(DisplayModes, DepthOrderAndRestoreOnLastClose) {
     SurfacePtr second = Open(screen, 64, 48, QUOR_SURFACE_CHANGE_MODE | 2);  // shares the mode
     ASSERT_NE(second, nullptr);
     s.reset();
-    EXPECT_EQ(screen.display.screen().width, 640);
+    EXPECT_EQ(screen.display.Screen().width, 640);
     second.reset();
-    EXPECT_EQ(screen.display.screen().width, 1024);
+    EXPECT_EQ(screen.display.Screen().width, 1024);
   }
 }
 

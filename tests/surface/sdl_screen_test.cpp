@@ -74,24 +74,24 @@ TEST(SdlScreen, FramesReachTheWindow) {
   std::unique_ptr<JovDisplay> display = JovOpenDisplay(JovDisplayChoice::kScreen);
   if (!display) GTEST_SKIP() << "no display can be opened";
   DemoFrames demo;
-  ASSERT_TRUE(demo.next());
+  ASSERT_TRUE(demo.Next());
   const uint32_t w = demo.movie->width, h = demo.movie->height;
   for (uint32_t style : {1u, 2u, 10u}) {
-    std::unique_ptr<JovWindow> window = display->createWindow("Quor test", int32_t(w) + 16, int32_t(h) + 16,
+    std::unique_ptr<JovWindow> window = display->CreateWindow("Quor test", int32_t(w) + 16, int32_t(h) + 16,
                                                               JovFrame::kNone);
     ASSERT_NE(window, nullptr);
-    window->show(true);
+    window->Show(true);
     SurfacePtr s(QuorSurfaceOpen(window.get(), w, h, style));
     ASSERT_NE(s, nullptr) << "style " << style << ": " << QuorSurfaceGetError();
     EXPECT_NE(std::string(QuorSurfaceStyleName(s.get())).find("SDL2"), std::string::npos);
     QuorSurfaceSetPosition(s.get(), 8, 4);
     PresentFrame(s.get(), demo.movie);
     QuorSurfaceBlitRects(s.get(), nullptr, 1);
-    SDL_Window* sdl = static_cast<jov::SdlWindow&>(*window).sdl();
+    SDL_Window* sdl = static_cast<jov::SdlWindow&>(*window).Sdl();
     int worst = 0;
     for (uint32_t y = 0; y < h; y += 5)
       for (uint32_t x = 0; x < w; x += 5)
-        worst = std::max(worst, ChannelGap(WindowRgb(sdl, 8 + int(x), 4 + int(y)), demo.rgb(x, y)));
+        worst = std::max(worst, ChannelGap(WindowRgb(sdl, 8 + int(x), 4 + int(y)), demo.Rgb(x, y)));
     EXPECT_LE(worst, 0) << "style " << style;
     s.reset();
   }

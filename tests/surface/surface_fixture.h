@@ -20,9 +20,9 @@ inline constexpr int32_t kClientX = 40, kClientY = 30;
 
 struct Screen {
   explicit Screen(JovHeadlessConfig config = {}, int32_t w = 320, int32_t h = 240)
-      : display(std::move(config)), window(display.createWindow("test", w, h, JovFrame::kCaption)) {
-    window->place(kClientX, kClientY, w, h);
-    window->show(true);
+      : display(std::move(config)), window(display.CreateWindow("test", w, h, JovFrame::kCaption)) {
+    window->Place(kClientX, kClientY, w, h);
+    window->Show(true);
   }
   JovHeadlessDisplay display;
   std::unique_ptr<JovWindow> window;
@@ -46,7 +46,7 @@ struct DemoFrames {
     return demo;
   }
   // Decodes the next frame (stepping past the one decoded before).
-  bool next() {
+  bool Next() {
     if (decoded) QuorStepFrame(movie);
     decoded = true;
     if (QuorDecodeFrame(movie) != 0) return false;
@@ -55,7 +55,7 @@ struct DemoFrames {
                      3 | QUOR_CONVERT_FORCE_FULL);
     return true;
   }
-  uint32_t rgb(uint32_t x, uint32_t y) const {
+  uint32_t Rgb(uint32_t x, uint32_t y) const {
     const uint8_t* p = &reference[(size_t(y) * movie->width + x) * 4];
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
   }

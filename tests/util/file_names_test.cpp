@@ -37,7 +37,7 @@ std::string Full(const char* path) {
 
 TEST(ExpandFileName, AbsoluteAndResolvedOnTheText) {
   ScratchDir dir;
-  const std::string& cwd = dir.path();
+  const std::string& cwd = dir.Path();
   EXPECT_EQ(Full("a/./b/../c.qor"), cwd + "/a/c.qor");  // need not exist
   EXPECT_EQ(Full("a\\b.qor"), cwd + "/a/b.qor");         // '\' separates too
   EXPECT_EQ(Full("/x//y/"), "/x/y/");                     // a trailing separator is kept
@@ -62,30 +62,30 @@ TEST(IsDirectory, RewritesTheFullFormAndStaysOnlyWhenAsked) {
     bool isDirectory;
     std::string rewritten;
   } cases[] = {
-      {"  sub/ ", true, dir.path() + "/sub"},
-      {"sub\\..\\sub", true, dir.path() + "/sub"},
-      {"file.qor", false, dir.path() + "/file.qor"},
-      {"missing", false, dir.path() + "/missing"},
+      {"  sub/ ", true, dir.Path() + "/sub"},
+      {"sub\\..\\sub", true, dir.Path() + "/sub"},
+      {"file.qor", false, dir.Path() + "/file.qor"},
+      {"missing", false, dir.Path() + "/missing"},
       {"/", true, "/"},
   };
   for (const auto& c : cases) {
     TextBuffer path(c.path, JOV_TEXT_SIZE);
     EXPECT_EQ(IsDirectory(path.get(), 0) != 0, c.isDirectory) << c.path;
     EXPECT_EQ(path.str(), c.rewritten) << c.path;
-    EXPECT_EQ(std::filesystem::current_path(), dir.path()) << c.path;
+    EXPECT_EQ(std::filesystem::current_path(), dir.Path()) << c.path;
   }
   TextBuffer missing("missing", JOV_TEXT_SIZE);
   EXPECT_FALSE(IsDirectory(missing.get(), 1));
-  EXPECT_EQ(std::filesystem::current_path(), dir.path());
+  EXPECT_EQ(std::filesystem::current_path(), dir.Path());
   TextBuffer sub("sub", JOV_TEXT_SIZE);
   EXPECT_TRUE(IsDirectory(sub.get(), 1));
-  EXPECT_EQ(std::filesystem::current_path(), dir.path() + "/sub");
+  EXPECT_EQ(std::filesystem::current_path(), dir.Path() + "/sub");
 }
 
 TEST(GetFilePieces, RebuildsFromTheKeptPieces) {
   ScratchDir dir;
   std::filesystem::create_directory("sub.d");
-  const std::string& cwd = dir.path();
+  const std::string& cwd = dir.Path();
   const struct {
     const char* path;
     uint8_t drive, directory, name, extension;

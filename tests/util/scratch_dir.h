@@ -13,7 +13,7 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& Path() const { return path_; }
   // Creates an empty file (relative names are inside the directory).
   void Touch(const std::string& name) const;
 

@@ -21,8 +21,8 @@ class OutputFile {
   void WriteAt(long offset, const void* data, size_t size);
   // Flushes, closes and puts the file in place.
   void Finish();
-  FILE* file() const { return file_; }
-  const std::string& path() const { return path_; }
+  FILE* File() const { return file_; }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;

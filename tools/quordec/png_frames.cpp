@@ -68,7 +68,7 @@ void PngFrames::Put(QuorMovie* movie, uint32_t frame) {
     png_destroy_write_struct(&png, &info);
     Fail(name + ": the picture could not be written");
   }
-  png_init_io(png, file.file());
+  png_init_io(png, file.File());
   png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 3);

@@ -71,7 +71,7 @@ void WavTrack::Put(QuorMovie* movie, uint32_t frame) {
 }
 
 void WavTrack::Finish() {
-  if (dataBytes_ > 0xFFFFFFFFull - 36) Fail(out_.path() + ": more sound than a WAV file holds");
+  if (dataBytes_ > 0xFFFFFFFFull - 36) Fail(out_.Path() + ": more sound than a WAV file holds");
   WriteHeader(static_cast<uint32_t>(dataBytes_));
   out_.Finish();
 }

@@ -33,7 +33,7 @@ struct JovPixelFormat {
   uint32_t red = 0, green = 0, blue = 0, alpha = 0;
   bool operator==(const JovPixelFormat&) const = default;
   // Bytes of one pixel (of the luma plane for YV12, of a pixel pair's half for YUY2 and UYVY).
-  uint32_t bytesPerPixel() const;
+  uint32_t BytesPerPixel() const;
 };
 inline constexpr JovPixelFormat kJovXrgb8888{0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
 inline constexpr JovPixelFormat kJovRgb565{0, 16, 0xF800, 0x7E0, 0x1F, 0};
@@ -92,75 +92,75 @@ class JovDisplay;
 class JovTexture {
  public:
   virtual ~JovTexture() = default;
-  virtual JovPixelFormat format() const = 0;
+  virtual JovPixelFormat Format() const = 0;
   // Copies `area` of a picture of the texture's size and format into the texture.
-  virtual bool upload(const JovPixels& picture, JovRect area) = 0;
+  virtual bool Upload(const JovPixels& picture, JovRect area) = 0;
   // Draws the whole texture into `destination` of the window's client area, on black, and shows it.
-  virtual bool present(JovRect destination) = 0;
+  virtual bool Present(JovRect destination) = 0;
 };
 
 class JovWindow {
  public:
   virtual ~JovWindow() = default;
-  virtual JovDisplay& display() = 0;
-  virtual JovRect frame() const = 0;   // the outer rectangle on the screen
-  virtual JovRect client() const = 0;  // the client area on the screen
-  virtual bool visible() const = 0;
-  virtual void show(bool on) = 0;
+  virtual JovDisplay& Display() = 0;
+  virtual JovRect Frame() const = 0;   // the outer rectangle on the screen
+  virtual JovRect Client() const = 0;  // the client area on the screen
+  virtual bool Visible() const = 0;
+  virtual void Show(bool on) = 0;
   // Places the client area's corner at (x, y) of the screen and sizes it.
-  virtual void place(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight) = 0;
-  virtual void setTitle(const std::string& title) = 0;
+  virtual void Place(int32_t x, int32_t y, int32_t clientWidth, int32_t clientHeight) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
   // Keeps the window above all others (where the window system allows it).
-  virtual void setAlwaysOnTop(bool on) { (void)on; }
+  virtual void SetAlwaysOnTop(bool on) { (void)on; }
 
   // The window's own pixel buffer (client size, screen layout); data is null when there is none.
   // Its address may change between locks (after a resize or a mode change).
-  virtual JovPixels lockPixels() = 0;
-  virtual void unlockPixels() = 0;
+  virtual JovPixels LockPixels() = 0;
+  virtual void UnlockPixels() = 0;
   // Shows these areas (client coordinates) of the pixel buffer.
-  virtual bool showPixels(std::span<const JovRect> areas) = 0;
+  virtual bool ShowPixels(std::span<const JovRect> areas) = 0;
   // Draws `source` of a picture into `destination` of the pixel buffer, scaled to the nearest
   // pixel and converted to the buffer's layout; nothing outside the buffer is touched.
-  virtual bool drawPicture(const JovPixels& picture, JovRect source, JovRect destination) = 0;
+  virtual bool DrawPicture(const JovPixels& picture, JovRect source, JovRect destination) = 0;
 
   // A streaming texture of a format that the renderer handles itself, or null.
-  virtual std::unique_ptr<JovTexture> createTexture(JovRenderer renderer, const JovPixelFormat& format,
+  virtual std::unique_ptr<JovTexture> CreateTexture(JovRenderer renderer, const JovPixelFormat& format,
                                                     int32_t width, int32_t height) = 0;
-  virtual JovScaling scaling(JovRenderer renderer) const = 0;
+  virtual JovScaling Scaling(JovRenderer renderer) const = 0;
 
   // Full screen in a display mode of that size and depth (any depth for 0); false when the
   // screen has no such mode. leaveFullScreen gives the previous mode back.
-  virtual bool enterFullScreen(const JovDisplayMode& mode) = 0;
-  virtual void leaveFullScreen() = 0;
+  virtual bool EnterFullScreen(const JovDisplayMode& mode) = 0;
+  virtual void LeaveFullScreen() = 0;
 };
 
 class JovDisplay {
  public:
   virtual ~JovDisplay() = default;
-  virtual std::string name() const = 0;
-  virtual bool headless() const = 0;
+  virtual std::string Name() const = 0;
+  virtual bool Headless() const = 0;
   // Whether windows can be written to directly and textures made (otherwise only software
   // pictures drawn into a window's pixel buffer are possible).
-  virtual bool directAccess() const = 0;
-  virtual JovScreen screen() const = 0;
-  virtual std::vector<JovDisplayMode> modes() const = 0;
-  virtual std::unique_ptr<JovWindow> createWindow(const std::string& title, int32_t clientWidth,
+  virtual bool DirectAccess() const = 0;
+  virtual JovScreen Screen() const = 0;
+  virtual std::vector<JovDisplayMode> Modes() const = 0;
+  virtual std::unique_ptr<JovWindow> CreateWindow(const std::string& title, int32_t clientWidth,
                                                   int32_t clientHeight, JovFrame frame) = 0;
 
   // The cursor: whether it is drawn into the screen's pixels (so that writing there must hide
   // it), where it is, and a show count as the usual show/hide calls keep it (shown when >= 0).
-  virtual bool cursorIsSoftware() const = 0;
-  virtual JovRect cursorArea() const = 0;
-  virtual int32_t showCursor(bool show) = 0;
+  virtual bool CursorIsSoftware() const = 0;
+  virtual JovRect CursorArea() const = 0;
+  virtual int32_t ShowCursor(bool show) = 0;
 
-  virtual void messageBox(const std::string& caption, const std::string& text, JovMessageKind kind) = 0;
+  virtual void MessageBox(const std::string& caption, const std::string& text, JovMessageKind kind) = 0;
   // A question with Yes and No buttons: true for Yes. Without a way to ask, the answer is No.
-  virtual bool askYesNo(const std::string& caption, const std::string& text) {
-    messageBox(caption, text, JovMessageKind::kInformation);
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) {
+    MessageBox(caption, text, JovMessageKind::kInformation);
     return false;
   }
   // The next pending event; false when there is none.
-  virtual bool nextEvent(JovEvent& event) = 0;
+  virtual bool NextEvent(JovEvent& event) = 0;
 };
 
 enum class JovDisplayChoice { kAutomatic, kScreen, kHeadless };

@@ -32,39 +32,39 @@ class JovHeadlessDisplay : public JovDisplay {
   ~JovHeadlessDisplay() override;
 
   // Settings may change while windows are open (screen layout changes apply to new buffers).
-  JovHeadlessConfig& config() { return config_; }
+  JovHeadlessConfig& Config() { return config_; }
 
   // The screen pixel at (x, y) as 0xRRGGBB; 0 outside the screen.
-  uint32_t rgbAt(int32_t x, int32_t y) const;
+  uint32_t RgbAt(int32_t x, int32_t y) const;
   // Screen rectangles shown so far (each clipped to its window and the screen), in order.
-  const std::vector<JovRect>& shown() const { return shown_; }
-  void forgetShown() { shown_.clear(); }
+  const std::vector<JovRect>& Shown() const { return shown_; }
+  void ForgetShown() { shown_.clear(); }
   // Events that nextEvent hands out.
-  void post(const JovEvent& event) { events_.push_back(event); }
+  void Post(const JovEvent& event) { events_.push_back(event); }
   // Texts of the message boxes shown (caption, then text).
-  const std::vector<std::pair<std::string, std::string>>& messages() const { return messages_; }
-  int32_t cursorCount() const { return cursorCount_; }
+  const std::vector<std::pair<std::string, std::string>>& Messages() const { return messages_; }
+  int32_t CursorCount() const { return cursorCount_; }
 
-  std::string name() const override { return "headless"; }
-  bool headless() const override { return true; }
-  bool directAccess() const override { return config_.directAccess; }
-  JovScreen screen() const override { return current_; }
-  std::vector<JovDisplayMode> modes() const override;
-  std::unique_ptr<JovWindow> createWindow(const std::string& title, int32_t clientWidth,
+  std::string Name() const override { return "headless"; }
+  bool Headless() const override { return true; }
+  bool DirectAccess() const override { return config_.directAccess; }
+  JovScreen Screen() const override { return current_; }
+  std::vector<JovDisplayMode> Modes() const override;
+  std::unique_ptr<JovWindow> CreateWindow(const std::string& title, int32_t clientWidth,
                                           int32_t clientHeight, JovFrame frame) override;
-  bool cursorIsSoftware() const override { return config_.softwareCursor; }
-  JovRect cursorArea() const override { return config_.cursor; }
-  int32_t showCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
-  void messageBox(const std::string& caption, const std::string& text, JovMessageKind kind) override;
+  bool CursorIsSoftware() const override { return config_.softwareCursor; }
+  JovRect CursorArea() const override { return config_.cursor; }
+  int32_t ShowCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
+  void MessageBox(const std::string& caption, const std::string& text, JovMessageKind kind) override;
   // Records and prints the question like a message box, and answers config().answerYes.
-  bool askYesNo(const std::string& caption, const std::string& text) override;
-  bool nextEvent(JovEvent& event) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  bool NextEvent(JovEvent& event) override;
 
   // Used by the headless windows and textures.
-  void store(int32_t x, int32_t y, uint32_t rgb);
-  void noteShown(JovRect area);
-  bool setMode(const JovDisplayMode& mode);
-  void restoreMode();
+  void Store(int32_t x, int32_t y, uint32_t rgb);
+  void NoteShown(JovRect area);
+  bool SetMode(const JovDisplayMode& mode);
+  void RestoreMode();
 
  private:
   JovHeadlessConfig config_;
