@@ -1,0 +1,68 @@
+// The candidates of a 16x16 area coded at half resolution: fill (of the whole area), pattern,
+// runs, intra and raw of the area reduced to 8x8, each measured doubled against the area;
+// reduced to the non-dominated points and thinned to 31.
+#include <algorithm>
+#include <cstring>
+
+#include "candidate_series.h"
+#include "candidates.h"
+#include "sad.h"
+
+namespace quor::make {
+namespace {
+
+constexpr unsigned kMaxAreaCandidates = 2 + kMaxRunPoints + 16 + 1;
+
+}  // namespace
+
+void AreaCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool key, const Costs& costs,
+                    AreaRecord& record) {
+  record.list.count = 0;
+  const uint8_t* area = source.At(x, y);
+  const size_t stride = source.width;
+  uint8_t reduced[64];
+  ReduceArea(area, stride, reduced);
+  if (!key) {
+    // Nothing to gain where the previous reconstruction already is this reduced block doubled.
+    bool same = true;
+    for (unsigned r = 0; r < 16 && same; ++r) {
+      const uint8_t* previous = reference.At(x, y + r);
+      for (unsigned c = 0; c < 16; ++c) same &= previous[c] == reduced[(r / 2) * 8 + c / 2];
+    }
+    if (same) return;
+  }
+  Point points[kMaxAreaCandidates];
+  unsigned n = 0;
+  {
+    uint8_t samples[256], sorted[256];
+    for (unsigned r = 0; r < 16; ++r) std::memcpy(samples + r * 16, area + r * stride, 16);
+    uint16_t count[256] = {};
+    for (uint8_t s : samples) ++count[s];
+    for (unsigned v = 0, at = 0; v < 256; ++v)
+      for (unsigned k = count[v]; k > 0; --k) sorted[at++] = uint8_t(v);
+    const uint8_t colour = uint8_t((sorted[127] + sorted[128]) / 2);
+    uint8_t flat[64];
+    std::memset(flat, colour, 64);
+    points[n++] = {kFill, colour, costs.colour, SadDoubled(area, stride, flat)};
+  }
+  if (points[0].distortion != 0) {
+    auto measure = [&](const uint8_t image[64]) { return SadDoubled(area, stride, image); };
+    uint8_t sorted[64];
+    SortSamples(reduced, sorted);
+    if (PatternPoint(reduced, sorted, costs, measure, points[n])) ++n;
+    n += RunPoints(reduced, costs, measure, points + n);
+    n += IntraPoints(reduced, costs, measure, points + n);
+    points[n++] = {kRaw, 0, 64 * costs.colour, measure(reduced)};
+    n = NonDominated({points, n});
+    n = Thin({points, n}, kMaxAreaPoints);
+  }
+  // Every area point also pays two block types (the area's and the one below) and a sub-type.
+  const uint32_t extra = 2 * costs.blockType + costs.subType;
+  record.list.count = uint8_t(n);
+  for (unsigned i = 0; i < n; ++i) {
+    record.list.points[i] = points[i];
+    record.list.points[i].rate += extra;
+  }
+}
+
+}  // namespace quor::make

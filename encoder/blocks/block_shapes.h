@@ -1,0 +1,54 @@
+// The shapes an 8x8 image takes in the cheap block types, decided the same way when candidates
+// are priced and when the chosen ones are written: the fill colour, the two pattern colours and
+// the pattern, the run blocks' scan order, smoothing along it, and its cut into runs and literal
+// stretches.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "records.h"
+
+namespace quor::make {
+
+// A 16x16 area reduced to 8x8: each sample the mean (rounded down) of the two middle values of
+// its 2x2 group.
+void ReduceArea(const uint8_t* area, size_t stride, uint8_t reduced[64]);
+
+// The 64 samples in ascending order.
+void SortSamples(const uint8_t block[64], uint8_t sorted[64]);
+
+inline uint8_t FillColour(const uint8_t sorted[64]) { return uint8_t((sorted[31] + sorted[32]) / 2); }
+
+// The lower and upper colours of the best split of the sorted samples; false when all 64 are
+// equal (no pattern).
+bool ChoosePatternColours(const uint8_t sorted[64], uint8_t& lower, uint8_t& upper);
+
+// Bit k set where pixel k takes `second`: where it is not strictly nearer to `first`.
+uint64_t PatternMask(const uint8_t block[64], uint8_t first, uint8_t second);
+void PatternImage(uint64_t mask, uint8_t first, uint8_t second, uint8_t image[64]);
+
+// The run scan (0..15) with the smallest sum of steps along it plus the number of nonzero steps;
+// the first of equal ones.
+unsigned ChooseRunScan(const uint8_t block[64]);
+
+// Smooths the samples `along` a scan with threshold t into `smoothed`: segments grow while they
+// hold at most 16 samples whose range stays within t, and take their median (the mean of the
+// two middle samples, rounded down, for even lengths). Returns the next threshold, the smallest
+// range that ended a segment, or 256 when no segment was ended by its range.
+unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64]);
+
+struct RunSegment {
+  uint8_t start, length;  // positions along the scan, length 1..16
+  bool run;               // one colour repeated, or literal colours
+};
+// Cuts a sequence into runs of equal values and literal stretches ending before a repeat, each
+// at most 16 long, while fewer than 63 positions are covered. Returns the number of segments;
+// they cover 63 or 64 positions (63: the last one is sent as one more colour).
+unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]);
+
+// The rate of a run block (without the block type): 4 bits of scan index, per segment a flag
+// bit, a run length and its colours, and the last colour when the segments leave it uncovered.
+uint32_t RunRate(const uint8_t along[64], const Costs& costs);
+
+}  // namespace quor::make

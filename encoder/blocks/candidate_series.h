@@ -1,0 +1,79 @@
+// The candidate series that 8x8 blocks and half-resolution 16x16 areas share: pattern, run and
+// intra points of an 8x8 image. `measure(image)` gives the distortion of an 8x8 reconstruction
+// (against the block itself, or doubled against the area). Rates leave out the block type.
+#pragma once
+
+#include <cstdint>
+
+#include "block_shapes.h"
+#include "coefficient_coding.h"
+#include "forward_transform.h"
+#include "point_lists.h"
+#include "records.h"
+#include "video_link.h"
+
+namespace quor::make {
+
+inline constexpr unsigned kMaxRunPoints = 256;  // one per threshold 0..255 at most
+
+template <class Measure>
+bool PatternPoint(const uint8_t block[64], const uint8_t sorted[64], const Costs& costs, Measure&& measure,
+                  Point& point) {
+  uint8_t lower, upper;
+  if (!ChoosePatternColours(sorted, lower, upper)) return false;
+  uint8_t image[64];
+  PatternImage(PatternMask(block, lower, upper), lower, upper, image);
+  point = {kPattern, uint16_t(lower + upper * 256), costs.pattern + 2 * costs.colour, measure(image)};
+  return true;
+}
+
+// The run series over thresholds 0, then each next threshold, reduced to its non-dominated
+// points. Returns their number (at most kMaxRunPoints).
+template <class Measure>
+unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measure, Point* points) {
+  const unsigned scan = ChooseRunScan(block);
+  const uint8_t* order = video::kRunScan[scan];
+  uint8_t along[64];
+  for (unsigned k = 0; k < 64; ++k) along[k] = block[order[k]];
+  unsigned count = 0;
+  for (unsigned t = 0; t < 256;) {
+    uint8_t smoothed[64], image[64];
+    const unsigned next = SmoothAlong(along, t, smoothed);
+    for (unsigned k = 0; k < 64; ++k) image[order[k]] = smoothed[k];
+    points[count++] = {kRun, uint16_t(scan * 256 + t), RunRate(smoothed, costs), measure(image)};
+    t = next;
+  }
+  return NonDominated({points, count});
+}
+
+// Intra points for q = 0, 1, ... until the AC coefficients vanish (that q gives none).
+template <class Measure>
+unsigned IntraPoints(const uint8_t block[64], const Costs& costs, Measure&& measure, Point* points) {
+  int32_t input[64];
+  for (unsigned i = 0; i < 64; ++i) input[i] = block[i];
+  int64_t transform[64];
+  ForwardDct(input, transform);
+  unsigned count = 0;
+  for (unsigned q = 0; q < 16; ++q) {
+    int16_t coefficients[64];
+    if (Quantise(transform, kIntraForward[q], coefficients)) break;
+    uint8_t image[64];
+    video::IdctPut(image, 8, coefficients, q, false);
+    points[count++] = {kIntra, uint16_t(q), costs.intraDc + CoefficientBits(coefficients) * 256 + 1024,
+                       measure(image)};
+  }
+  return count;
+}
+
+// The residue series: the residual (block - prediction, modulo 256) coded once, each event a
+// point made from the residue decoded up to it (parameter: the event limit that stops there),
+// until the reconstruction is exact or 128 points are made. None for a zero residual.
+unsigned ResiduePoints(const uint8_t block[64], const uint8_t prediction[64], uint32_t predictionDistortion,
+                       const Costs& costs, Point* points);
+
+// Inter points for q = 0, 1, ... up to and including the first q whose AC coefficients vanish,
+// on the plain difference block - prediction. The DC is clamped to -1023..1023, what a chunk's
+// first value can carry, before the point is priced and measured.
+unsigned InterPoints(const uint8_t block[64], const uint8_t prediction[64], const Costs& costs, Point* points);
+
+}  // namespace quor::make
