@@ -1,0 +1,273 @@
+// Candidate points of blocks and areas on small cases worked out by hand, and the pricing
+// checked against what the writer really codes for every point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "block_coder.h"
+#include "candidate_series.h"
+#include "candidates.h"
+#include "plane_fixture.h"
+#include "sad.h"
+
+namespace {
+
+using namespace quor::make;
+using encodertest::OwnedPlane;
+
+const Costs kCosts{435, 332, 1000, 13056, 2048, 2406, 1536, 500};
+
+auto MeasureAgainst(const uint8_t* block) {
+  return [block](const uint8_t image[64]) { return Sad8x8(image, 8, block, 8); };
+}
+
+// The samples in any order: the colours follow from the sorted ones.
+std::array<uint8_t, 64> Block(std::initializer_list<std::pair<unsigned, uint8_t>> counts) {
+  std::array<uint8_t, 64> b{};
+  unsigned at = 0;
+  for (auto [n, v] : counts)
+    for (unsigned k = 0; k < n; ++k) b[(at++ * 29) % 64] = v;  // spread over the block
+  return b;
+}
+
+TEST(FillAndPattern, ColoursAndSplitsByHand) {
+  struct Case {
+    std::array<uint8_t, 64> block;
+    uint8_t fill;
+    uint32_t fillDistortion;
+    uint16_t pattern;
+    uint32_t patternDistortion;
+  };
+  const Case cases[] = {
+      // Two equal-cost splits (i = 20: 0 | 100; i = 44: 100 | 200, both 2000): the first stays.
+      {Block({{20, 0}, {24, 100}, {20, 200}}), 100, 4000, 0 + 100 * 256, 2000},
+      // An odd split i = 1: the lower colour is the mean of sorted samples 0 and 1, (0 + 50) / 2.
+      {Block({{1, 0}, {63, 50}}), 50, 50, 25 + 50 * 256, 25},
+      // An even split of two halves: lower sample 16, upper the mean of samples 47 and 48.
+      {Block({{32, 10}, {32, 200}}), 105, 64 * 95, 10 + 200 * 256, 0},
+  };
+  for (const Case& c : cases) {
+    uint8_t sorted[64];
+    SortSamples(c.block.data(), sorted);
+    EXPECT_EQ(FillColour(sorted), c.fill);
+    EXPECT_EQ(SadFlat(c.block.data(), FillColour(sorted)), c.fillDistortion);
+    Point p;
+    ASSERT_TRUE(PatternPoint(c.block.data(), sorted, kCosts, MeasureAgainst(c.block.data()), p));
+    EXPECT_EQ(p.parameter, c.pattern);
+    EXPECT_EQ(p.distortion, c.patternDistortion);
+    EXPECT_EQ(p.rate, kCosts.pattern + 2 * kCosts.colour);
+  }
+  const auto flat = Block({{64, 9}});
+  uint8_t sorted[64];
+  SortSamples(flat.data(), sorted);
+  Point p;
+  EXPECT_FALSE(PatternPoint(flat.data(), sorted, kCosts, MeasureAgainst(flat.data()), p));
+}
+
+// Row-constant blocks run best along the rows (scan 7), column-constant ones down the columns
+// (scan 0, also the first of equals). Along scan 7 the rows 0, 10, ..., 70 give two thresholds:
+// T = 0 (eight runs of 8, lossless) and T = 10 (four segments of 16 with medians 5, 25, 45, 65).
+TEST(RunPoints, ScanChoiceAndThresholdSeriesByHand) {
+  uint8_t rows[64], columns[64];
+  for (unsigned i = 0; i < 64; ++i) {
+    rows[i] = uint8_t(i / 8 * 10);
+    columns[i] = uint8_t(i % 8 * 10);
+  }
+  EXPECT_EQ(ChooseRunScan(rows), 7u);
+  EXPECT_EQ(ChooseRunScan(columns), 0u);
+  Point points[kMaxRunPoints];
+  const unsigned n = RunPoints(rows, kCosts, MeasureAgainst(rows), points);
+  const uint32_t run = kCosts.colour + kCosts.runLength + 256;
+  ASSERT_EQ(n, 2u);
+  EXPECT_EQ(points[0].parameter, 7 * 256 + 10);
+  EXPECT_EQ(points[0].rate, 4 * run + 1024);
+  EXPECT_EQ(points[0].distortion, 64u * 5);
+  EXPECT_EQ(points[1].parameter, 7 * 256 + 0);
+  EXPECT_EQ(points[1].rate, 8 * run + 1024);
+  EXPECT_EQ(points[1].distortion, 0u);
+}
+
+TEST(RunPoints, PricingOfSmoothedSequences) {
+  const uint32_t c2 = kCosts.colour, c7 = kCosts.runLength;
+  // 20 ones (runs of 16 and 4), 2 3 4 (a literal ending before the repeat), 9 9, then 39 distinct
+  // values: literals of 16, 16 and 7.
+  uint8_t a[64];
+  unsigned at = 0;
+  for (unsigned k = 0; k < 20; ++k) a[at++] = 1;
+  for (uint8_t v : {2, 3, 4, 9, 9}) a[at++] = v;
+  for (uint8_t v = 10; at < 64; ++v) a[at++] = v;
+  EXPECT_EQ(RunRate(a, kCosts), 1024 + 3 * (c2 + c7 + 256) + 42 * c2 + 4 * (c7 + 256));
+  // 63 zeros end in runs of 16, 16, 16 and 15, leaving position 63 to one more colour.
+  uint8_t b[64] = {};
+  b[63] = 5;
+  EXPECT_EQ(RunRate(b, kCosts), 1024 + 4 * (c2 + c7 + 256) + c2);
+  RunSegment segments[63];
+  ASSERT_EQ(CutRuns(b, segments), 4u);
+  EXPECT_EQ(segments[3].length, 15);
+}
+
+// One sample above a flat block: the AC coefficients vanish at q = 0 already, so there is no intra
+// point, and exactly one inter point (q = 0, only the 4 bits of plane count).
+TEST(TransformPoints, VanishingAcCoefficients) {
+  uint8_t block[64], prediction[64];
+  std::memset(block, 100, 64);
+  std::memset(prediction, 100, 64);
+  block[27] = 101;
+  Point points[16];
+  EXPECT_EQ(IntraPoints(block, kCosts, MeasureAgainst(block), points), 0u);
+  ASSERT_EQ(InterPoints(block, prediction, kCosts, points), 1u);
+  EXPECT_EQ(points[0].parameter, 0);
+  EXPECT_EQ(points[0].rate, kCosts.interDc + 4 * 256 + 1024 + kCosts.motion);
+  EXPECT_EQ(points[0].distortion, 1u);
+}
+
+// A gentle residual: the inter series ends with the first q whose AC coefficients vanish, and
+// that point is still made; a steep ramp keeps intra AC at every q.
+TEST(TransformPoints, InterKeepsTheVanishingQIntraStopsBeforeIt) {
+  uint8_t block[64], prediction[64], ramp[64];
+  for (unsigned i = 0; i < 64; ++i) {
+    prediction[i] = 100;
+    block[i] = uint8_t(100 + (i % 8) / 2);
+    ramp[i] = uint8_t(i * 4);
+  }
+  Point points[16];
+  const unsigned n = InterPoints(block, prediction, kCosts, points);
+  ASSERT_GT(n, 1u);
+  ASSERT_LT(n, 16u);
+  const uint32_t fixed = kCosts.interDc + 1024 + kCosts.motion;
+  EXPECT_EQ(points[n - 1].rate, fixed + 4 * 256) << "the last point has no AC";
+  for (unsigned i = 0; i + 1 < n; ++i) EXPECT_GT(points[i].rate, fixed + 4 * 256) << "q" << i << " has AC";
+  EXPECT_EQ(IntraPoints(ramp, kCosts, MeasureAgainst(ramp), points), 16u);
+}
+
+TEST(ResiduePoints, OnePointPerEventWithItsLimit) {
+  uint8_t block[64], prediction[64];
+  std::memset(prediction, 100, 64);
+  std::memcpy(block, prediction, 64);
+  block[0] = 103;  // +3 at coded index 0: events after 9 and 13 bits (see the coding test)
+  Point points[128];
+  ASSERT_EQ(ResiduePoints(block, prediction, 3, kCosts, points), 2u);
+  const uint32_t fixed = kCosts.motion + 1792;
+  EXPECT_EQ(points[0].parameter, 0);
+  EXPECT_EQ(points[0].rate, 9 * 256 + fixed);
+  EXPECT_EQ(points[0].distortion, 1u);
+  EXPECT_EQ(points[1].parameter, 1);
+  EXPECT_EQ(points[1].rate, 13 * 256 + fixed);
+  EXPECT_EQ(points[1].distortion, 0u);
+  EXPECT_EQ(ResiduePoints(prediction, prediction, 0, kCosts, points), 0u) << "a zero residual has none";
+  // A noisy residual needs far more than 128 events: the series stops at limit 127.
+  std::mt19937 random(3);
+  uint32_t distortion = 0;
+  for (unsigned i = 0; i < 64; ++i) {
+    block[i] = uint8_t(random());
+    distortion += uint32_t(std::abs(int(block[i]) - 100));
+  }
+  ASSERT_EQ(ResiduePoints(block, prediction, distortion, kCosts, points), 128u);
+  for (unsigned i = 0; i < 128; ++i) ASSERT_EQ(points[i].parameter, i);
+}
+
+TEST(BlockCandidates, UnchangedAndFlatBlocksHaveOnePoint) {
+  OwnedPlane plane = encodertest::Picture(16, 16, 1);
+  for (uint32_t y = 8; y < 16; ++y)
+    for (uint32_t x = 8; x < 16; ++x) plane.At(x, y) = 77;
+  BlockRecord record;
+  BlockCandidates(plane.View(), plane.View(), 0, 0, false, kCosts, record);
+  ASSERT_EQ(record.list.count, 1u);
+  EXPECT_EQ(record.list.points[0].type, kSkip);
+  EXPECT_EQ(record.list.points[0].rate, kCosts.blockType);
+  EXPECT_EQ(record.list.points[0].distortion, 0u);
+  BlockCandidates(plane.View(), plane.View(), 8, 8, true, kCosts, record);
+  ASSERT_EQ(record.list.count, 1u);
+  EXPECT_EQ(record.list.points[0].type, kFill);
+  EXPECT_EQ(record.list.points[0].parameter, 77);
+  EXPECT_EQ(record.list.points[0].rate, kCosts.blockType + kCosts.colour);
+}
+
+// Every point of every block, coded by the writer's first pass: the reconstruction's distortion is
+// the point's, and for intra, inter and residue points the rate's bit part is the payload written.
+TEST(Pricing, EveryPointIsWhatTheWriterCodes) {
+  const OwnedPlane before = encodertest::Picture(64, 64, 5);
+  const OwnedPlane source = encodertest::Shifted(before, 2, -3, 7, 6);
+  unsigned checked[10] = {};
+  for (const bool key : {true, false}) {
+    for (uint32_t by = 0; by < 8; ++by)
+      for (uint32_t bx = 0; bx < 8; ++bx) {
+        BlockRecord record;
+        if (!key) SearchMotion(source.View(), before.View(), bx * 8, by * 8, kMotionRange, record.dx, record.dy);
+        BlockCandidates(source.View(), before.View(), bx * 8, by * 8, key, kCosts, record);
+        for (const Point& p : record.list.Points()) {
+          OwnedPlane current(64, 64);
+          PlaneStreams streams;
+          std::vector<uint8_t> storage(1024);
+          BitWriter payload(storage);
+          BlockCoder coder(before.View(), source.View(), current.Mutable(), streams, payload);
+          record.chosen = p;
+          coder.CodeBlock(record, bx * 8, by * 8);
+          ASSERT_EQ(Sad8x8(current.View().At(bx * 8, by * 8), 64, source.View().At(bx * 8, by * 8), 64), p.distortion)
+              << "type " << int(p.type) << " parameter " << p.parameter << " block " << bx << "," << by;
+          const uint32_t bits = uint32_t(payload.BitCount());
+          // The bits that the rate prices exactly: the payload less its quantiser or event limit.
+          uint32_t priced = bits;
+          if (p.type == kIntra) priced = (p.rate - kCosts.blockType - kCosts.intraDc - 1024) / 256 + 4;
+          if (p.type == kInter) priced = (p.rate - kCosts.blockType - kCosts.interDc - kCosts.motion - 1024) / 256 + 4;
+          if (p.type == kResidue) priced = (p.rate - kCosts.blockType - kCosts.motion - 1792) / 256 + 7;
+          EXPECT_EQ(priced, bits) << "type " << int(p.type) << " parameter " << p.parameter;
+          ++checked[p.type];
+        }
+      }
+  }
+  for (const uint8_t type : {kSkip, kRun, kResidue, kIntra, kFill, kInter, kPattern, kRaw})
+    EXPECT_GT(checked[type], 0u) << "no point of type " << int(type) << " was checked";
+}
+
+TEST(Pricing, EveryAreaPointIsWhatTheWriterCodes) {
+  const OwnedPlane before = encodertest::Picture(64, 64, 9);
+  const OwnedPlane source = encodertest::Shifted(before, 1, 0, 3, 4);
+  unsigned checked[10] = {};
+  for (const bool key : {true, false})
+    for (uint32_t y = 0; y < 64; y += 16)
+      for (uint32_t x = 0; x < 64; x += 16) {
+        AreaRecord area;
+        AreaCandidates(source.View(), before.View(), x, y, key, kCosts, area);
+        for (const Point& p : area.list.Points()) {
+          OwnedPlane current(64, 64);
+          PlaneStreams streams;
+          std::vector<uint8_t> storage(1024);
+          BitWriter payload(storage);
+          BlockCoder coder(before.View(), source.View(), current.Mutable(), streams, payload);
+          coder.CodeArea(p.type, p.parameter, x, y);
+          uint32_t sad = 0;
+          for (unsigned r = 0; r < 16; r += 8)
+            for (unsigned c = 0; c < 16; c += 8)
+              sad += Sad8x8(current.View().At(x + c, y + r), 64, source.View().At(x + c, y + r), 64);
+          ASSERT_EQ(sad, p.distortion) << "sub-type " << int(p.type) << " at " << x << "," << y;
+          const uint32_t extra = 2 * kCosts.blockType + kCosts.subType;
+          const uint32_t bits = uint32_t(payload.BitCount());
+          const uint32_t priced = p.type == kIntra ? (p.rate - extra - kCosts.intraDc - 1024) / 256 + 4 : bits;
+          EXPECT_EQ(priced, bits) << "sub-type " << int(p.type) << " parameter " << p.parameter;
+          ++checked[p.type];
+        }
+      }
+  for (const uint8_t type : {kRun, kIntra, kFill, kPattern, kRaw})
+    EXPECT_GT(checked[type], 0u) << "no area point of type " << int(type) << " was checked";
+}
+
+// An area whose previous reconstruction already is its reduced block doubled has no points.
+TEST(AreaCandidates, NothingToGainWhereThePreviousPictureIsTheReducedArea) {
+  OwnedPlane source = encodertest::Picture(32, 32, 4);
+  OwnedPlane previous(32, 32);
+  uint8_t reduced[64];
+  ReduceArea(source.View().At(16, 16), 32, reduced);
+  for (uint32_t y = 0; y < 16; ++y)
+    for (uint32_t x = 0; x < 16; ++x) previous.At(16 + x, 16 + y) = reduced[(y / 2) * 8 + x / 2];
+  AreaRecord area;
+  AreaCandidates(source.View(), previous.View(), 16, 16, false, kCosts, area);
+  EXPECT_EQ(area.list.count, 0u);
+  AreaCandidates(source.View(), previous.View(), 16, 16, true, kCosts, area);
+  EXPECT_GT(area.list.count, 0u);
+  EXPECT_LE(area.list.count, kMaxAreaPoints);
+}
+
+}  // namespace
