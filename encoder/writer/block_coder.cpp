@@ -22,8 +22,16 @@ bool IsAreaSubType(unsigned type) {
 
 }  // namespace
 
-void BlockCoder::Displaced(const BlockRecord& record, uint32_t x, uint32_t y, uint8_t prediction[64]) const {
-  LoadBlock(previous_, uint32_t(int(x) + record.dx), uint32_t(int(y) + record.dy), prediction);
+BlockCoder::Vector BlockCoder::Displacement(const BlockRecord& record, uint32_t x, uint32_t y) const {
+  // The search never leaves the plane or the +-15 that the offset streams carry; a vector that
+  // does is pulled back inside, in the stream and in the reconstruction alike.
+  const int dx = std::clamp<int>(record.dx, std::max(-15, -int(x)), std::min(15, int(previous_.width) - 8 - int(x)));
+  const int dy = std::clamp<int>(record.dy, std::max(-15, -int(y)), std::min(15, int(previous_.height) - 8 - int(y)));
+  return {int8_t(dx), int8_t(dy)};
+}
+
+void BlockCoder::Displaced(Vector v, uint32_t x, uint32_t y, uint8_t prediction[64]) const {
+  LoadBlock(previous_, uint32_t(int(x) + v.dx), uint32_t(int(y) + v.dy), prediction);
 }
 
 void BlockCoder::CodeRun(const uint8_t image[64], uint16_t parameter, uint8_t rebuilt[64]) {
@@ -80,6 +88,7 @@ void BlockCoder::CodeBlock(const BlockRecord& record, uint32_t x, uint32_t y) {
   const ptrdiff_t stride = ptrdiff_t(current_.width);
   uint8_t block[64], image[64], prediction[64];
   LoadBlock(source_, x, y, block);
+  const Vector v = Displacement(record, x, y);
   switch (point.type) {
     case kSkip:
       streams_.AddType(kSkip);
@@ -87,8 +96,8 @@ void BlockCoder::CodeBlock(const BlockRecord& record, uint32_t x, uint32_t y) {
       return;
     case kMotion:
       streams_.AddType(kMotion);
-      streams_.AddVector(record.dx, record.dy);
-      Displaced(record, x, y, prediction);
+      streams_.AddVector(v.dx, v.dy);
+      Displaced(v, x, y, prediction);
       video::StoreImage(out, stride, prediction);
       return;
     case kRun:
@@ -98,8 +107,8 @@ void BlockCoder::CodeBlock(const BlockRecord& record, uint32_t x, uint32_t y) {
       return;
     case kResidue: {
       streams_.AddType(kResidue);
-      streams_.AddVector(record.dx, record.dy);
-      Displaced(record, x, y, prediction);
+      streams_.AddVector(v.dx, v.dy);
+      Displaced(v, x, y, prediction);
       int8_t residual[64];
       for (unsigned i = 0; i < 64; ++i) residual[i] = int8_t(uint8_t(block[i] - prediction[i]));
       // Coded completely once; the event limit keeps the bits up to the end of its event.
@@ -136,8 +145,8 @@ void BlockCoder::CodeBlock(const BlockRecord& record, uint32_t x, uint32_t y) {
       return;
     case kInter: {
       streams_.AddType(kInter);
-      streams_.AddVector(record.dx, record.dy);
-      Displaced(record, x, y, prediction);
+      streams_.AddVector(v.dx, v.dy);
+      Displaced(v, x, y, prediction);
       const unsigned q = point.parameter & 15;
       int32_t input[64];
       for (unsigned i = 0; i < 64; ++i) input[i] = int32_t(block[i]) - int32_t(prediction[i]);

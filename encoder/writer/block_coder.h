@@ -27,7 +27,11 @@ class BlockCoder {
   void CodePattern(const uint8_t image[64], uint16_t parameter, uint8_t rebuilt[64]);
   // Quantised coefficients of an intra image into the intra DC stream and the payload.
   void CodeIntra(const uint8_t image[64], unsigned q, int16_t coefficients[64], bool& acZero);
-  void Displaced(const BlockRecord& record, uint32_t x, uint32_t y, uint8_t prediction[64]) const;
+  struct Vector {
+    int8_t dx, dy;
+  };
+  Vector Displacement(const BlockRecord& record, uint32_t x, uint32_t y) const;
+  void Displaced(Vector v, uint32_t x, uint32_t y, uint8_t prediction[64]) const;
 
   Plane previous_, source_;
   MutablePlane current_;
