@@ -27,7 +27,8 @@ void BlockCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool
                      BlockRecord& record) {
   uint8_t block[64];
   for (unsigned r = 0; r < 8; ++r) std::memcpy(block + r * 8, source.At(x, y + r), 8);
-  Point points[kMaxCandidates];
+  // Per thread, so that no block pays for setting up several hundred points.
+  thread_local Point points[kMaxCandidates];
   unsigned n = 0;
   if (!key) {
     const uint32_t d = Sad8x8(block, 8, reference.At(x, y), reference.width);
@@ -41,7 +42,7 @@ void BlockCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool
   points[n++] = {kFill, colour, costs.colour, fillDistortion};
   if (fillDistortion == 0) return Store({points, n}, costs.blockType, record.list);
 
-  auto measure = [&](const uint8_t image[64]) { return Sad8x8(image, 8, block, 8); };
+  const SameBlock measure{block};
   if (PatternPoint(block, sorted, costs, measure, points[n])) ++n;
   n += RunPoints(block, costs, measure, points + n);
   n += IntraPoints(block, costs, measure, points + n);

@@ -84,38 +84,64 @@ unsigned ChooseRunScan(const uint8_t block[64]) {
   return best;
 }
 
-unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64]) {
-  unsigned next = 256;
-  for (unsigned i = 0; i < 64;) {
-    unsigned lo = along[i], hi = along[i], j = i + 1;
-    for (; j < 64 && j - i < 16; ++j) {
-      const unsigned newLo = std::min<unsigned>(lo, along[j]), newHi = std::max<unsigned>(hi, along[j]);
-      if (newHi - newLo > t) {
-        next = std::min(next, newHi - newLo);
-        break;
-      }
-      lo = newLo;
-      hi = newHi;
+namespace {
+
+// The segment of `along` that starts at i under threshold t: it grows while it holds at most 16
+// samples whose range stays within t.
+RunSmoother::Segment MakeSegment(const uint8_t along[64], unsigned i, unsigned t) {
+  unsigned lo = along[i], hi = along[i], j = i + 1, ending = 256;
+  for (; j < 64 && j - i < 16; ++j) {
+    const unsigned newLo = std::min<unsigned>(lo, along[j]), newHi = std::max<unsigned>(hi, along[j]);
+    if (newHi - newLo > t) {
+      ending = newHi - newLo;
+      break;
     }
-    const unsigned length = j - i;
-    uint8_t median;
-    if (lo == hi) {
-      median = uint8_t(lo);
-    } else {
-      // At most 16 samples: an insertion sort.
-      uint8_t values[16];
-      for (unsigned k = 0; k < length; ++k) {
-        const uint8_t v = along[i + k];
-        unsigned at = k;
-        for (; at > 0 && values[at - 1] > v; --at) values[at] = values[at - 1];
-        values[at] = v;
-      }
-      median = length % 2 ? values[length / 2] : uint8_t((values[length / 2 - 1] + values[length / 2]) / 2);
-    }
-    std::memset(smoothed + i, median, length);
-    i = j;
+    lo = newLo;
+    hi = newHi;
   }
+  const unsigned length = j - i;
+  if (lo == hi) return {uint8_t(j), uint8_t(lo), uint16_t(ending), 0};
+  // At most 16 samples: an insertion sort.
+  uint8_t values[16] = {};
+  for (unsigned k = 0; k < length; ++k) {
+    const uint8_t v = along[i + k];
+    unsigned at = k;
+    for (; at > 0 && values[at - 1] > v; --at) values[at] = values[at - 1];
+    values[at] = v;
+  }
+  const uint8_t median =
+      length % 2 ? values[length / 2] : uint8_t((values[length / 2 - 1] + values[length / 2]) / 2);
+  uint16_t sad = 0;
+  for (unsigned k = 0; k < length; ++k) sad = uint16_t(sad + std::abs(int(values[k]) - int(median)));
+  return {uint8_t(j), median, uint16_t(ending), sad};
+}
+
+}  // namespace
+
+unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
+  if (t < threshold_) std::fill(std::begin(known_), std::end(known_), false);
+  threshold_ = t;
+  unsigned next = 256;
+  uint32_t sum = 0;
+  for (unsigned i = 0; i < 64;) {
+    // A segment found under a smaller threshold stays as it was unless the range that ended it
+    // is now allowed.
+    if (!known_[i] || segments_[i].ending <= t) {
+      segments_[i] = MakeSegment(along_, i, t);
+      known_[i] = true;
+    }
+    const Segment& s = segments_[i];
+    next = std::min<unsigned>(next, s.ending);
+    sum += s.sad;
+    std::memset(smoothed + i, s.median, s.end - i);
+    i = s.end;
+  }
+  if (distortion) *distortion = sum;
   return next;
+}
+
+unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
+  return RunSmoother(along).Smooth(t, smoothed, distortion);
 }
 
 unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]) {

@@ -35,8 +35,29 @@ unsigned ChooseRunScan(const uint8_t block[64]);
 // Smooths the samples `along` a scan with threshold t into `smoothed`: segments grow while they
 // hold at most 16 samples whose range stays within t, and take their median (the mean of the
 // two middle samples, rounded down, for even lengths). Returns the next threshold, the smallest
-// range that ended a segment, or 256 when no segment was ended by its range.
-unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64]);
+// range that ended a segment, or 256 when no segment was ended by its range. `distortion`, when
+// given, receives the sum of absolute differences between the samples and their smoothing.
+unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
+
+// The same for a series of thresholds over one sequence: segments that a larger threshold leaves
+// as they were are kept from the threshold before.
+class RunSmoother {
+ public:
+  explicit RunSmoother(const uint8_t along[64]) : along_(along) {}
+  unsigned Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
+
+  struct Segment {
+    uint8_t end, median;
+    uint16_t ending;  // the range that ended it, 256 when its length or the sequence ended it
+    uint16_t sad;
+  };
+
+ private:
+  const uint8_t* along_;
+  unsigned threshold_ = 0;
+  Segment segments_[64];
+  bool known_[64] = {};
+};
 
 struct RunSegment {
   uint8_t start, length;  // positions along the scan, length 1..16

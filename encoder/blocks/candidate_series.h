@@ -4,17 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "block_shapes.h"
 #include "coefficient_coding.h"
 #include "forward_transform.h"
 #include "point_lists.h"
 #include "records.h"
+#include "sad.h"
 #include "video_link.h"
 
 namespace quor::make {
 
 inline constexpr unsigned kMaxRunPoints = 256;  // one per threshold 0..255 at most
+
+// The measure of 8x8 blocks against themselves: the distortion of a run point is then the sum
+// along the scan, known while smoothing.
+struct SameBlock {
+  const uint8_t* block;
+  uint32_t operator()(const uint8_t image[64]) const { return Sad8x8(image, 8, block, 8); }
+};
 
 template <class Measure>
 bool PatternPoint(const uint8_t block[64], const uint8_t sorted[64], const Costs& costs, Measure&& measure,
@@ -36,11 +45,17 @@ unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measur
   uint8_t along[64];
   for (unsigned k = 0; k < 64; ++k) along[k] = block[order[k]];
   unsigned count = 0;
+  RunSmoother smoother(along);
   for (unsigned t = 0; t < 256;) {
-    uint8_t smoothed[64], image[64];
-    const unsigned next = SmoothAlong(along, t, smoothed);
-    for (unsigned k = 0; k < 64; ++k) image[order[k]] = smoothed[k];
-    points[count++] = {kRun, uint16_t(scan * 256 + t), RunRate(smoothed, costs), measure(image)};
+    uint8_t smoothed[64];
+    uint32_t distortion;
+    const unsigned next = smoother.Smooth(t, smoothed, &distortion);
+    if constexpr (!std::is_same_v<std::decay_t<Measure>, SameBlock>) {
+      uint8_t image[64];
+      for (unsigned k = 0; k < 64; ++k) image[order[k]] = smoothed[k];
+      distortion = measure(image);
+    }
+    points[count++] = {kRun, uint16_t(scan * 256 + t), RunRate(smoothed, costs), distortion};
     t = next;
   }
   return NonDominated({points, count});

@@ -147,11 +147,14 @@ void CodeCoefficients(const int16_t block[64], Sink& out) {
   }
 }
 
-inline uint32_t CoefficientBits(const int16_t block[64]) {
-  BitCounter counter;
-  CodeCoefficients(block, counter);
-  return uint32_t(counter.bits);
-}
+// The exact number of bits CodeCoefficients writes, without walking the list. With b planes,
+// L(k) the bit length of index k's magnitude and max(L, 1) written L+:
+//   a value takes L bits (L - 1 below its top bit and the sign);
+//   an entry (or a single index) visited from pass b - 1 reads one bit per pass down to the
+//   pass in which it opens (its largest length R less one): b - R+ + 1 bits;
+//   a region opening in pass R - 1 lets each part (a group's quads, a quad's indexes) be
+//   visited from that pass on: R - R(part)+ + 1 bits, a quad's index counting its quad bit.
+uint32_t CoefficientBits(const int16_t block[64]);
 
 // The residue of a block (`residual` in block order, each value -128..127) coded completely:
 // 3 bits of top plane t (the bit length of the largest magnitude minus 1; 0 for an all-zero
