@@ -84,64 +84,73 @@ unsigned ChooseRunScan(const uint8_t block[64]) {
   return best;
 }
 
-namespace {
-
-// The segment of `along` that starts at i under threshold t: it grows while it holds at most 16
-// samples whose range stays within t.
-RunSmoother::Segment MakeSegment(const uint8_t along[64], unsigned i, unsigned t) {
-  unsigned lo = along[i], hi = along[i], j = i + 1, ending = 256;
-  for (; j < 64 && j - i < 16; ++j) {
-    const unsigned newLo = std::min<unsigned>(lo, along[j]), newHi = std::max<unsigned>(hi, along[j]);
-    if (newHi - newLo > t) {
-      ending = newHi - newLo;
-      break;
-    }
-    lo = newLo;
-    hi = newHi;
+RunSmoother::Start& RunSmoother::Ranges(unsigned i, unsigned n) {
+  Start& s = starts_[i];
+  if (!((started_ >> i) & 1)) {
+    started_ |= uint64_t(1) << i;
+    s.ranged = 1;
+    s.sorted = 0;
+    s.lo = s.hi = along_[i];
+    s.range[1] = 0;
   }
-  const unsigned length = j - i;
-  if (lo == hi) return {uint8_t(j), uint8_t(lo), uint16_t(ending), 0};
-  // At most 16 samples: an insertion sort.
-  uint8_t values[16] = {};
-  for (unsigned k = 0; k < length; ++k) {
-    const uint8_t v = along[i + k];
-    unsigned at = k;
-    for (; at > 0 && values[at - 1] > v; --at) values[at] = values[at - 1];
-    values[at] = v;
+  for (unsigned m = s.ranged + 1u; m <= n; ++m) {
+    s.lo = std::min(s.lo, along_[i + m - 1]);
+    s.hi = std::max(s.hi, along_[i + m - 1]);
+    s.range[m] = uint8_t(s.hi - s.lo);
   }
-  const uint8_t median =
-      length % 2 ? values[length / 2] : uint8_t((values[length / 2 - 1] + values[length / 2]) / 2);
-  uint16_t sad = 0;
-  for (unsigned k = 0; k < length; ++k) sad = uint16_t(sad + std::abs(int(values[k]) - int(median)));
-  return {uint8_t(j), median, uint16_t(ending), sad};
+  s.ranged = uint8_t(std::max<unsigned>(s.ranged, n));
+  return s;
 }
 
-}  // namespace
-
-unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
-  if (t < threshold_) std::fill(std::begin(known_), std::end(known_), false);
-  threshold_ = t;
-  unsigned next = 256;
-  uint32_t sum = 0;
-  for (unsigned i = 0; i < 64;) {
-    // A segment found under a smaller threshold stays as it was unless the range that ended it
-    // is now allowed.
-    if (!known_[i] || segments_[i].ending <= t) {
-      segments_[i] = MakeSegment(along_, i, t);
-      known_[i] = true;
-    }
-    const Segment& s = segments_[i];
-    next = std::min<unsigned>(next, s.ending);
-    sum += s.sad;
-    std::memset(smoothed + i, s.median, s.end - i);
-    i = s.end;
+void RunSmoother::Sort(Start& s, unsigned i, unsigned n) {
+  // The first samples kept in order as the length grows: the median is the middle one (or the
+  // mean of the two middle ones), the distortion the upper half's sum less the lower half's.
+  for (unsigned m = s.sorted + 1u; m <= n; ++m) {
+    const uint8_t v = along_[i + m - 1];
+    unsigned at = m - 1;
+    for (; at > 0 && s.ordered[at - 1] > v; --at) s.ordered[at] = s.ordered[at - 1];
+    s.ordered[at] = v;
+    s.median[m] = m % 2 ? s.ordered[m / 2] : uint8_t((s.ordered[m / 2 - 1] + s.ordered[m / 2]) / 2);
+    unsigned sad = 0;
+    for (unsigned k = 0; k < m / 2; ++k) sad += s.ordered[m - 1 - k] - s.ordered[k];
+    s.sad[m] = uint16_t(sad);
   }
-  if (distortion) *distortion = sum;
+  s.sorted = uint8_t(std::max<unsigned>(s.sorted, n));
+}
+
+unsigned RunSmoother::Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
+  unsigned next = 256;
+  distortion = 0;
+  count = 0;
+  for (unsigned i = 0; i < 64;) {
+    const unsigned longest = std::min(16u, 64 - i);
+    unsigned n = 1;
+    Start* s = &Ranges(i, std::min(2u, longest));
+    while (n < longest && s->range[n + 1] <= t) {
+      ++n;
+      if (n < longest && s->ranged <= n) s = &Ranges(i, n + 1);
+    }
+    if (s->sorted < n) Sort(*s, i, n);
+    if (n < longest) next = std::min<unsigned>(next, s->range[n + 1]);  // ended by its range
+    distortion += s->sad[n];
+    if (count > 0 && pieces[count - 1].value == s->median[n]) {
+      pieces[count - 1].length = uint8_t(pieces[count - 1].length + n);
+    } else {
+      pieces[count++] = {s->median[n], uint8_t(n)};
+    }
+    i += n;
+  }
   return next;
 }
 
-unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
-  return RunSmoother(along).Smooth(t, smoothed, distortion);
+unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
+  Piece pieces[64];
+  unsigned count;
+  uint32_t sum;
+  const unsigned next = Smooth(t, pieces, count, sum);
+  for (unsigned p = 0, at = 0; p < count; at += pieces[p++].length) std::memset(smoothed + at, pieces[p].value, pieces[p].length);
+  if (distortion) *distortion = sum;
+  return next;
 }
 
 unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]) {
@@ -160,6 +169,36 @@ unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]) {
     i += length;
   }
   return count;
+}
+
+uint32_t RunRate(const RunSmoother::Piece* pieces, unsigned count, const Costs& costs) {
+  // The cut of CutRuns, piece by piece: at a position with 2 or more equal values left a run of
+  // up to 16; at a single value a literal stretch that takes further single values (pieces of
+  // one) up to 16 and ends before a repeat. New segments start only below position 63.
+  const uint32_t run = costs.colour + costs.runLength + 256, literal = costs.runLength + 256;
+  uint32_t rate = 1024;
+  unsigned position = 0, p = 0, left = count > 0 ? pieces[0].length : 0;
+  auto advance = [&](unsigned n) {  // n <= left
+    position += n;
+    left -= n;
+    if (left == 0 && ++p < count) left = pieces[p].length;
+  };
+  while (position < 63) {
+    if (left >= 2) {
+      const unsigned n = std::min(16u, left);
+      rate += run;
+      advance(n);
+      continue;
+    }
+    unsigned n = 0;
+    do {
+      advance(1);
+      ++n;
+    } while (n < 16 && position < 64 && left == 1);
+    rate += n * costs.colour + literal;
+  }
+  if (position == 63) rate += costs.colour;
+  return rate;
 }
 
 uint32_t RunRate(const uint8_t along[64], const Costs& costs) {

@@ -32,32 +32,47 @@ void PatternImage(uint64_t mask, uint8_t first, uint8_t second, uint8_t image[64
 // the first of equal ones.
 unsigned ChooseRunScan(const uint8_t block[64]);
 
-// Smooths the samples `along` a scan with threshold t into `smoothed`: segments grow while they
-// hold at most 16 samples whose range stays within t, and take their median (the mean of the
-// two middle samples, rounded down, for even lengths). Returns the next threshold, the smallest
-// range that ended a segment, or 256 when no segment was ended by its range. `distortion`, when
-// given, receives the sum of absolute differences between the samples and their smoothing.
-unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
-
-// The same for a series of thresholds over one sequence: segments that a larger threshold leaves
-// as they were are kept from the threshold before.
+// Smoothing along a scan with threshold t: segments grow while they hold at most 16 samples
+// whose range stays within t, and take their median (the mean of the two middle samples,
+// rounded down, for even lengths). The smoother keeps, per segment start, the ranges, medians
+// and distortions of all 16 lengths, so that a series of thresholds costs little per threshold.
 class RunSmoother {
  public:
   explicit RunSmoother(const uint8_t along[64]) : along_(along) {}
+
+  // A stretch of equal smoothed values.
+  struct Piece {
+    uint8_t value, length;
+  };
+  // The smoothed sequence as pieces (adjacent segments of equal medians merged). Returns the
+  // next threshold: the smallest range that ended a segment, or 256 when no segment was ended by
+  // its range. `distortion` receives the sum of absolute differences to the samples.
+  unsigned Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion);
   unsigned Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
 
-  struct Segment {
-    uint8_t end, median;
-    uint16_t ending;  // the range that ended it, 256 when its length or the sequence ended it
-    uint16_t sad;
-  };
-
  private:
+  // What is known of the segments starting at one position: the ranges of the first `ranged`
+  // lengths, the medians and distortions of the first `sorted` lengths.
+  struct Start {
+    uint8_t range[17];
+    uint16_t sad[17];
+    uint8_t median[17];
+    uint8_t ordered[16];  // the first `sorted` samples in order
+    uint8_t ranged, sorted, lo, hi;
+  };
+  // The start at i with ranges known up to length n (n <= 16 and i + n <= 64).
+  Start& Ranges(unsigned i, unsigned n);
+  // Its median and distortion of length n.
+  void Sort(Start& s, unsigned i, unsigned n);
+
   const uint8_t* along_;
-  unsigned threshold_ = 0;
-  Segment segments_[64];
-  bool known_[64] = {};
+  uint64_t started_ = 0;
+  Start starts_[64];
 };
+
+inline unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr) {
+  return RunSmoother(along).Smooth(t, smoothed, distortion);
+}
 
 struct RunSegment {
   uint8_t start, length;  // positions along the scan, length 1..16
@@ -71,5 +86,7 @@ unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]);
 // The rate of a run block (without the block type): 4 bits of scan index, per segment a flag
 // bit, a run length and its colours, and the last colour when the segments leave it uncovered.
 uint32_t RunRate(const uint8_t along[64], const Costs& costs);
+// The same from the pieces of equal values, without cutting the sequence position by position.
+uint32_t RunRate(const RunSmoother::Piece* pieces, unsigned count, const Costs& costs);
 
 }  // namespace quor::make

@@ -47,15 +47,17 @@ unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measur
   unsigned count = 0;
   RunSmoother smoother(along);
   for (unsigned t = 0; t < 256;) {
-    uint8_t smoothed[64];
+    RunSmoother::Piece pieces[64];
+    unsigned pieceCount;
     uint32_t distortion;
-    const unsigned next = smoother.Smooth(t, smoothed, &distortion);
+    const unsigned next = smoother.Smooth(t, pieces, pieceCount, distortion);
     if constexpr (!std::is_same_v<std::decay_t<Measure>, SameBlock>) {
       uint8_t image[64];
-      for (unsigned k = 0; k < 64; ++k) image[order[k]] = smoothed[k];
+      for (unsigned p = 0, k = 0; p < pieceCount; ++p)
+        for (unsigned n = 0; n < pieces[p].length; ++n) image[order[k++]] = pieces[p].value;
       distortion = measure(image);
     }
-    points[count++] = {kRun, uint16_t(scan * 256 + t), RunRate(smoothed, costs), distortion};
+    points[count++] = {kRun, uint16_t(scan * 256 + t), RunRate(pieces, pieceCount, costs), distortion};
     t = next;
   }
   return NonDominated({points, count});

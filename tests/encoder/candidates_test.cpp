@@ -108,6 +108,37 @@ TEST(RunPoints, PricingOfSmoothedSequences) {
   EXPECT_EQ(segments[3].length, 15);
 }
 
+// The rate priced from pieces of equal values and the smoothing's distortion agree with cutting
+// the smoothed sequence position by position and summing its differences.
+TEST(RunPoints, PiecesPriceAsTheSequenceDoes) {
+  std::mt19937 random(21);
+  for (unsigned trial = 0; trial < 2000; ++trial) {
+    uint8_t along[64];
+    for (unsigned k = 0; k < 64;) {
+      const uint8_t v = uint8_t(random() % (trial % 3 == 0 ? 3 : 40));
+      for (unsigned n = 1 + random() % (trial % 2 ? 2 : 20); n > 0 && k < 64; --n) along[k++] = v;
+    }
+    RunSmoother smoother(along);
+    for (unsigned t = trial % 7; t < 256;) {
+      RunSmoother::Piece pieces[64];
+      unsigned count;
+      uint32_t distortion;
+      const unsigned next = smoother.Smooth(t, pieces, count, distortion);
+      uint8_t smoothed[64];
+      uint32_t sum = 0;
+      for (unsigned p = 0, k = 0; p < count; ++p)
+        for (unsigned n = 0; n < pieces[p].length; ++n, ++k) {
+          smoothed[k] = pieces[p].value;
+          sum += uint32_t(std::abs(int(along[k]) - int(smoothed[k])));
+        }
+      ASSERT_EQ(RunRate(pieces, count, kCosts), RunRate(smoothed, kCosts)) << "trial " << trial << " t " << t;
+      ASSERT_EQ(distortion, sum);
+      ASSERT_GT(next, t);
+      t = next;
+    }
+  }
+}
+
 // One sample above a flat block: the AC coefficients vanish at q = 0 already, so there is no intra
 // point, and exactly one inter point (q = 0, only the 4 bits of plane count).
 TEST(TransformPoints, VanishingAcCoefficients) {
