@@ -154,6 +154,18 @@ TEST(TransformPoints, VanishingAcCoefficients) {
   EXPECT_EQ(points[0].distortion, 1u);
 }
 
+// A residual of +240 everywhere has a DC of 1920 at q = 0, beyond the -1023..1023 that a chunk's
+// first value carries: it is clamped to 1023 before pricing and measuring, which adds
+// ((1023 x 65536 >> 11) + 127) >> 8 = 128 to the prediction.
+TEST(TransformPoints, InterDcClampedToWhatAChunkCarries) {
+  uint8_t block[64], prediction[64];
+  std::memset(block, 250, 64);
+  std::memset(prediction, 10, 64);
+  Point points[16];
+  ASSERT_EQ(InterPoints(block, prediction, kCosts, points), 1u);
+  EXPECT_EQ(points[0].distortion, 64u * (250 - 138));
+}
+
 // A gentle residual: the inter series ends with the first q whose AC coefficients vanish, and
 // that point is still made; a steep ramp keeps intra AC at every q.
 TEST(TransformPoints, InterKeepsTheVanishingQIntraStopsBeforeIt) {

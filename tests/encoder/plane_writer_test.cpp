@@ -168,6 +168,35 @@ TEST(PlaneWriter, ChunksAcrossRowsAndStreamsThatEndEarly) {
   RoundTrip(f, "chunks across rows");
 }
 
+// Inter blocks whose DC would pass 1023 (bright over dark): the clamped DC, first of its chunk,
+// decodes to the writer's reconstruction.
+TEST(PlaneWriter, LargeInterDcIsClampedAtTheChunkStart) {
+  OwnedPlane dark(32, 16), bright(32, 16);
+  for (uint8_t& v : dark.data) v = 10;
+  for (size_t i = 0; i < bright.data.size(); ++i) bright.data[i] = uint8_t(i % 32 < 8 ? 250 : 250 - i % 3);
+  Frame f(dark, bright, false);
+  for (BlockRecord& b : f.blocks) b.chosen = {kInter, 0, 0, 0};
+  RoundTrip(f, "large inter DC");
+  const Written w = Write(f);
+  EXPECT_EQ(w.current.At(0, 0), 10 + 128);
+}
+
+// The feedback counts one value per pattern block and per vector, and leaves the history of a
+// stream with 10 values or fewer alone.
+TEST(PlaneWriter, FeedbackCountsPatternsAndVectors) {
+  const OwnedPlane before = encodertest::Picture(64, 32, 3);
+  Frame f(before, encodertest::Shifted(before, 1, 0, 2), false);
+  std::mt19937 random(1);
+  for (BlockRecord& b : f.blocks) b.chosen = AnyPoint(kPattern, random);
+  for (uint32_t x = 0; x < 4; ++x) f.At(x, 3).chosen = {kMotion, 0, 0, 0};
+  const Written w = Write(f);
+  EXPECT_EQ(w.stats.pattern.counts[3], 28u + 1);
+  EXPECT_EQ(w.stats.colourCount, 2 * 28u + 1);
+  EXPECT_EQ(w.stats.motion.counts[3], 10u) << "4 vectors: the start entry stays";
+  EXPECT_EQ(w.stats.motion.bits[3], 80u);
+  EXPECT_GT(w.stats.pattern.bits[3], 28u * 8);
+}
+
 TEST(PlaneWriter, AllSkipPlaneIsAFillChunkOfBlockTypes) {
   const OwnedPlane before = encodertest::Picture(64, 64, 2);
   Frame f(before, before, false);
