@@ -41,8 +41,8 @@ void SearchMotion(Plane source, Plane reference, uint32_t x, uint32_t y, int ran
         best = sum;
         dx = xs[i];
         dy = ys[j];
-        // Nothing later can be strictly smaller than 0, so stopping here (the rule stops at a
-        // zero found at a column that is a multiple of 4) never changes the result.
+        // Nothing later can be strictly smaller than 0: stopping at the first zero gives the same
+        // vector as stopping only at a zero whose column is a multiple of 4.
         if (sum == 0) return;
       }
     }
