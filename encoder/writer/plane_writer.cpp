@@ -116,6 +116,9 @@ class ChunkSchedule {
   }
 
   uint64_t Bits(unsigned stream) const { return state_[stream].bits; }
+  // A chunk held more values than its count field carries (only rows of more than 32767 values,
+  // which planes over 4032 samples wide can have): the plane cannot be written.
+  bool Failed() const { return failed_; }
 
  private:
   template <class T, class Write>
@@ -125,6 +128,7 @@ class ChunkSchedule {
     const size_t before = out.BitCount();
     if (s.next < store.chunks.size()) {
       const Chunk& chunk = store.chunks[s.next++];
+      if (chunk.end - chunk.begin >= (1u << countBits_[stream])) failed_ = true;
       write(store.Values(chunk));
       s.consumedAfter = chunk.lastRow;
     } else {
@@ -139,6 +143,7 @@ class ChunkSchedule {
   unsigned countBits_[kStreamCount];
   StreamState state_[kStreamCount];
   unsigned context_ = 0;  // the previous colour's high nibble
+  bool failed_ = false;
 };
 
 void Feedback(QuorPlaneStats& stats, CostIndex cost, uint64_t bits, size_t values) {
@@ -171,7 +176,7 @@ size_t WritePlane(Plane previous, std::span<uint8_t> output, std::span<const Blo
     out.Append(payload.Bytes(), rowPayload[row], rowPayload[row + 1] - rowPayload[row]);
   }
   out.PadToWord();
-  if (out.Overflowed()) return 0;
+  if (out.Overflowed() || schedule.Failed()) return 0;
 
   Feedback(stats, kCostBlockType, schedule.Bits(kTypeStream), streams.types.values.size());
   Feedback(stats, kCostSubType, schedule.Bits(kSubTypeStream), streams.subTypes.values.size());

@@ -224,4 +224,19 @@ TEST(PlaneWriter, TooSmallABufferIsNeverOverrun) {
   for (size_t i = 500; i < memory.size(); ++i) ASSERT_EQ(memory[i], 0xA5) << i;
 }
 
+// A row of raw noise 4032 samples wide is 32256 colours, one chunk within the 15-bit count;
+// 4096 wide it would be 32768, which no count field carries: refused rather than miscounted.
+TEST(PlaneWriter, RowsBeyondTheCountFieldAreRefused) {
+  for (const uint32_t width : {4032u, 4096u}) {
+    const OwnedPlane source = encodertest::Noise(width, 8, 2);
+    Frame f(source, source, true);
+    for (BlockRecord& b : f.blocks) b.chosen = {kRaw, 0, 0, 0};
+    if (width == 4032) {
+      RoundTrip(f, "4032 wide");
+    } else {
+      EXPECT_EQ(Write(f).bytes.size(), 0u);
+    }
+  }
+}
+
 }  // namespace
