@@ -31,7 +31,7 @@ void AreaCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool 
     }
     if (same) return;
   }
-  Point points[kMaxAreaCandidates];
+  thread_local Point points[kMaxAreaCandidates];  // per thread: no area sets them up again
   unsigned n = 0;
   {
     uint8_t samples[256], sorted[256];

@@ -158,10 +158,17 @@ size_t WritePlane(Plane previous, std::span<uint8_t> output, std::span<const Blo
   if (blocks.size() < size_t(columns) * rows || rows == 0 || columns == 0) return 0;
   const size_t blockCount = size_t(columns) * rows;
 
+  // Every store at once as large as the plane can need, so that no block allocates.
   PlaneStreams streams;
   streams.types.values.reserve(blockCount);
+  streams.subTypes.values.reserve(blockCount / 4 + 1);
   streams.colours.values.reserve(blockCount * 64);
-  streams.runs.values.reserve(blockCount * 16);
+  streams.patterns.values.reserve(blockCount * 8);
+  streams.xs.values.reserve(blockCount);
+  streams.ys.values.reserve(blockCount);
+  streams.intraDc.values.reserve(blockCount);
+  streams.interDc.values.reserve(blockCount);
+  streams.runs.values.reserve(blockCount * 63);
   std::vector<uint8_t> payloadStore((blockCount * kMaxPayloadBits + 31) / 32 * 4 + 4);
   BitWriter payload(payloadStore);
   const std::vector<size_t> rowPayload = CodeBlocks(previous, blocks, source, current, streams, payload);
