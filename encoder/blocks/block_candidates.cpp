@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "candidate_series.h"
+#include "block_shapes.h"
 #include "candidates.h"
 #include "sad.h"
 
@@ -48,7 +49,9 @@ void BlockCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool
   n += IntraPoints(block, costs, measure, points + n);
   if (!key) {
     uint8_t prediction[64];
-    const uint8_t* displaced = reference.At(uint32_t(int(x) + record.dx), uint32_t(int(y) + record.dy));
+    int8_t dx = record.dx, dy = record.dy;
+    KeepInside(reference, x, y, dx, dy);
+    const uint8_t* displaced = reference.At(uint32_t(int(x) + dx), uint32_t(int(y) + dy));
     for (unsigned r = 0; r < 8; ++r) std::memcpy(prediction + r * 8, displaced + size_t(r) * reference.width, 8);
     const uint32_t motionDistortion = Sad8x8(prediction, 8, block, 8);
     n += ResiduePoints(block, prediction, motionDistortion, costs, points + n);

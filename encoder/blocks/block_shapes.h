@@ -4,12 +4,22 @@
 // stretches.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "records.h"
 
 namespace quor::make {
+
+// A motion vector pulled inside the plane and the +-15 that the offset streams carry (the search
+// never leaves them; candidates and writer treat any other vector alike).
+inline void KeepInside(Plane plane, uint32_t x, uint32_t y, int8_t& dx, int8_t& dy) {
+  const int lx = std::max(-15, -int(x)), hx = std::min(15, int(plane.width) - 8 - int(x));
+  const int ly = std::max(-15, -int(y)), hy = std::min(15, int(plane.height) - 8 - int(y));
+  dx = int8_t(std::clamp<int>(dx, lx, hx));
+  dy = int8_t(std::clamp<int>(dy, ly, hy));
+}
 
 // A 16x16 area reduced to 8x8: each sample the mean (rounded down) of the two middle values of
 // its 2x2 group.

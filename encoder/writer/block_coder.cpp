@@ -23,11 +23,9 @@ bool IsAreaSubType(unsigned type) {
 }  // namespace
 
 BlockCoder::Vector BlockCoder::Displacement(const BlockRecord& record, uint32_t x, uint32_t y) const {
-  // The search never leaves the plane or the +-15 that the offset streams carry; a vector that
-  // does is pulled back inside, in the stream and in the reconstruction alike.
-  const int dx = std::clamp<int>(record.dx, std::max(-15, -int(x)), std::min(15, int(previous_.width) - 8 - int(x)));
-  const int dy = std::clamp<int>(record.dy, std::max(-15, -int(y)), std::min(15, int(previous_.height) - 8 - int(y)));
-  return {int8_t(dx), int8_t(dy)};
+  Vector v{record.dx, record.dy};
+  KeepInside(previous_, x, y, v.dx, v.dy);
+  return v;
 }
 
 void BlockCoder::Displaced(Vector v, uint32_t x, uint32_t y, uint8_t prediction[64]) const {

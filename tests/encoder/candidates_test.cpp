@@ -239,6 +239,10 @@ TEST(Pricing, EveryPointIsWhatTheWriterCodes) {
       for (uint32_t bx = 0; bx < 8; ++bx) {
         BlockRecord record;
         if (!key) SearchMotion(source.View(), before.View(), bx * 8, by * 8, kMotionRange, record.dx, record.dy);
+        if (by == 7 && bx < 2) {  // vectors off the plane: pulled inside alike by both sides
+          record.dx = -20;
+          record.dy = 30;
+        }
         BlockCandidates(source.View(), before.View(), bx * 8, by * 8, key, kCosts, record);
         for (const Point& p : record.list.Points()) {
           OwnedPlane current(64, 64);
