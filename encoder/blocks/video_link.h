@@ -9,5 +9,5 @@
 #include "tables.h"
 
 namespace quor::make {
-namespace video = ::quorvideo;
+namespace video = ::quor::video;
 }  // namespace quor::make
