@@ -1,0 +1,55 @@
+#include "allocation.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quor::make {
+namespace {
+
+// The distortion drop per rate unit of the step from point k to point k + 1.
+double StepKey(std::span<const Point> points, unsigned k) {
+  const double drop = double(int64_t(points[k].distortion) - int64_t(points[k + 1].distortion));
+  const double rise = double(int64_t(points[k + 1].rate) - int64_t(points[k].rate));
+  if (rise > 0) return drop / rise;
+  // A step that costs nothing (never in a reduced list): take it first if it gains anything.
+  return drop > 0 ? std::numeric_limits<double>::infinity() : drop < 0 ? -std::numeric_limits<double>::infinity() : 0;
+}
+
+}  // namespace
+
+void Allocator::Allocate(std::span<const std::span<const Point>> lists, uint32_t budgetBytes,
+                         std::span<uint8_t> chosen) {
+  if (budgetBytes >= kUnlimitedBudget) {
+    for (size_t i = 0; i < lists.size(); ++i) chosen[i] = uint8_t(lists[i].empty() ? 0 : lists[i].size() - 1);
+    return;
+  }
+  // The top of the heap is the largest key, and among equal keys the earliest entry.
+  const auto lower = [](const Entry& a, const Entry& b) {
+    return a.key < b.key || (a.key == b.key && a.order > b.order);
+  };
+  int64_t remaining = int64_t(budgetBytes) * 2048;
+  uint32_t order = 0;
+  queue_.clear();
+  queue_.reserve(lists.size());
+  for (size_t i = 0; i < lists.size(); ++i) {
+    chosen[i] = 0;
+    if (lists[i].empty()) continue;
+    remaining -= lists[i][0].rate;
+    if (lists[i].size() > 1) queue_.push_back({StepKey(lists[i], 0), order++, uint32_t(i)});
+  }
+  std::make_heap(queue_.begin(), queue_.end(), lower);
+  while (remaining > 0 && !queue_.empty()) {
+    std::pop_heap(queue_.begin(), queue_.end(), lower);
+    const uint32_t i = queue_.back().list;
+    queue_.pop_back();
+    const std::span<const Point> points = lists[i];
+    const unsigned k = chosen[i]++;
+    remaining -= int64_t(points[k + 1].rate) - int64_t(points[k].rate);
+    if (k + 2 < points.size()) {
+      queue_.push_back({StepKey(points, k + 1), order++, i});
+      std::push_heap(queue_.begin(), queue_.end(), lower);
+    }
+  }
+}
+
+}  // namespace quor::make
