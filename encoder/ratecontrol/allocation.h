@@ -29,6 +29,8 @@ class Allocator {
     uint32_t order;  // when the list entered the queue
     uint32_t list;
   };
+  void SiftDown(size_t at);
+
   std::vector<Entry> queue_;  // a binary heap, never more entries than lists
 };
 
