@@ -105,7 +105,7 @@ std::vector<std::vector<uint8_t>> TwoFrames(unsigned workers) {
     EXPECT_EQ(result.outcome, FrameOutcome::kWritten);
     for (unsigned p = 0; p < kPlaneCount; ++p) {
       out.emplace_back(f.output[p].begin(), f.output[p].begin() + result.bytes[p]);
-      out.push_back(f.reconstruction[1 - f.sets.previous][p]);
+      out.push_back(f.reconstruction[f.sets.previous][p]);  // this frame's, after the swap
       const auto* words = reinterpret_cast<const uint8_t*>(&f.stats[p]);
       out.emplace_back(words, words + sizeof(QuorPlaneStats));
     }
