@@ -20,7 +20,7 @@
 namespace {
 
 using namespace quor::make;
-using quortest::FrameFixture;
+using quor::test::FrameFixture;
 
 TEST(Workers, EveryItemOnceOnAtMostThirtyTwoThreads) {
   for (unsigned workers : {1u, 2u, 4u, 32u, 40u}) {

@@ -12,7 +12,7 @@
 
 #include "frame_encoder.h"
 
-namespace quortest {
+namespace quor::test {
 
 class CountingMemory : public quor::make::WorkMemory {
  public:
@@ -82,4 +82,4 @@ struct FrameFixture {
   quor::make::FrameResult Run(const quor::make::FrameStages& stages) { return EncodeFrame(job, stages); }
 };
 
-}  // namespace quortest
+}  // namespace quor::test

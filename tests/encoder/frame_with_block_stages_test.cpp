@@ -13,7 +13,7 @@
 namespace {
 
 using namespace quor::make;
-using quortest::FrameFixture;
+using quor::test::FrameFixture;
 
 constexpr PlaneLayout kColour{40, 24, 24, 16, true, false};  // odd block columns and rows in Y
 constexpr PlaneLayout kGray{40, 24, 24, 16, false, false};
