@@ -25,12 +25,6 @@ struct HeaderOffset {
   static constexpr uint32_t kTrackCount = 40;
 };
 
-// The track format word: sample rate, channels, sample size, and whether audio is present.
-constexpr uint32_t kTrackRateMask = 0xFFFF;
-constexpr uint32_t kTrackStereo = 0x20000000;
-constexpr uint32_t kTrackSixteenBit = 0x40000000;
-constexpr uint32_t kTrackPresent = 0x80000000;   // a track without it is never played
-
 // The frame index follows the header and the three per-track tables of one word per track.
 constexpr uint64_t IndexOffsetFor(uint32_t trackCount) { return kHeaderSize + 12ull * trackCount; }
 

@@ -19,7 +19,6 @@
 namespace quor {
 
 // A track's speed, 16.16 fixed point: 1.0.
-constexpr uint32_t kNormalSpeed = 0x10000;
 
 struct LibraryFree {
   void operator()(void* p) const { QuorFree(p); }

@@ -326,11 +326,11 @@ void StartPlayback(Movie& m, std::span<const uint32_t> requested, uint32_t openS
   m.rectCount = -1;
   QuorGoto(&m, 1);
   m.timing.openTime = Now() - openStart;
-  m.soundTracks[0].speed = kNormalSpeed;
+  m.soundTracks[0].speed = QUOR_SPEED_NORMAL;
 
   if (!OpenTracks(m, requested)) QuorSetErrorText(kErrorOutOfMemory);  // it plays without the track
   // Opening clears the records of tracks it drops; the schedule still runs at speed 1.0.
-  if (m.soundTracks[0].speed == 0) m.soundTracks[0].speed = kNormalSpeed;
+  if (m.soundTracks[0].speed == 0) m.soundTracks[0].speed = QUOR_SPEED_NORMAL;
   m.readClient.owner = m.soundClient.owner = &m;
   if (m.TrackActive()) {
     m.soundOn = 1;

@@ -20,7 +20,7 @@ int64_t DueTime(const Movie& m) {
   const Timing& t = m.timing;
   const uint32_t frames = (t.framesDecoded - t.baseFrame) * 1000u;  // 32-bit, then 64-bit
   const uint64_t due = uint64_t(frames) * m.rateDenominator / m.rateNumerator;
-  return static_cast<int64_t>(due * m.soundTracks[0].speed / kNormalSpeed);
+  return static_cast<int64_t>(due * m.soundTracks[0].speed / QUOR_SPEED_NORMAL);
 }
 
 int32_t Elapsed(const Timing& t, uint32_t now) { return static_cast<int32_t>(now - t.lateness - t.base); }

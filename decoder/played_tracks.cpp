@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "quor_audio.h"
+#include "quor_info.h"
 #include "sound_system.h"
 
 namespace quor {
@@ -43,11 +44,11 @@ uint32_t PlayingRate(const Movie& m, uint32_t fileRate) {
 TrackOpen OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
   const uint32_t t = m.activeList[k];
   const uint32_t format = m.trackFormats[t];
-  if (!(format & kTrackPresent) || !trackOpen) return TrackOpen::kDropped;
-  const uint32_t fileRate = format & kTrackRateMask;
+  if (!(format & QUOR_TRACK_AUDIO) || !trackOpen) return TrackOpen::kDropped;
+  const uint32_t fileRate = QUOR_TRACK_RATE(format);
   const uint32_t rate = PlayingRate(m, fileRate);
-  const uint32_t bits = (format & kTrackSixteenBit) ? 16 : 8;
-  const uint32_t channels = (format & kTrackStereo) ? 2 : 1;
+  const uint32_t bits = (format & QUOR_TRACK_16BIT) ? 16 : 8;
+  const uint32_t channels = (format & QUOR_TRACK_STEREO) ? 2 : 1;
   QuorSoundTrack& track = m.soundTracks[k];
   track = QuorSoundTrack{};
   if (!trackOpen(&track, rate, bits, channels, m.flags, &m)) {
@@ -66,7 +67,7 @@ TrackOpen OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
   }
   CountTrackOpened();
   track.ringSize = ringSize;
-  track.eightBit = (format & kTrackSixteenBit) ? 0 : 1;
+  track.eightBit = (format & QUOR_TRACK_16BIT) ? 0 : 1;
   track.ringEnd = track.ring + ringSize;
   track.writePointer = track.readPointer = track.ring;
   track.queued = 0;
@@ -82,7 +83,7 @@ TrackOpen OpenTrack(Movie& m, uint32_t k, QuorTrackOpenProc trackOpen) {
   const int64_t leadOut = int64_t(m.frameCount) -
                           int64_t(3ull * m.header.rateNumerator / (4ull * m.header.rateDenominator));
   track.leadOutFrame = static_cast<uint32_t>(std::max<int64_t>(leadOut, 0));
-  if (track.speed == 0) track.speed = kNormalSpeed;
+  if (track.speed == 0) track.speed = QUOR_SPEED_NORMAL;
   return TrackOpen::kOpened;
 }
 

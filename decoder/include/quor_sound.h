@@ -13,6 +13,8 @@ extern "C" {
 
 typedef struct QuorSoundTrack QuorSoundTrack;
 
+#define QUOR_SPEED_NORMAL 0x10000u  // a speed of 1.0 in 16.16 fixed point
+
 // The operations through which a backend takes samples from a track's ring to its device.
 typedef struct QuorSoundDriver {
   int (*ready)(QuorSoundTrack* track);  // 1 when the device can take data now
@@ -43,7 +45,7 @@ struct QuorSoundTrack {
   uint32_t underrun;        // set by the backend when the device ran dry
   uint32_t on;
   uint32_t latency;         // milliseconds
-  uint32_t speed;           // 16.16 factor applied to the video schedule
+  uint32_t speed;           // 16.16 factor applied to the video schedule (QUOR_SPEED_NORMAL: 1.0)
   uint32_t rate, bits, channels;
   uint32_t volume, pan;
   void* device;             // the backend's own state

@@ -10,7 +10,7 @@ void StartTrackRecord(QuorSoundTrack* track, uint32_t rate, uint32_t bits, uint3
   track->volume = track->pan = 32767;
   track->on = 1;
   track->latency = 0;
-  track->speed = 0x10000;
+  track->speed = QUOR_SPEED_NORMAL;
 }
 
 std::optional<OutputTarget> StartTrack(QuorSoundTrack* track, uint32_t rate, uint32_t bits,
