@@ -1,0 +1,78 @@
+// Reading bytes, little-endian numbers and bit fields.
+#include <span>
+
+#include "file_state.h"
+#include "file_transfer.h"
+
+using jovutil::file::FileState;
+using jovutil::file::OpenState;
+
+namespace {
+
+// A reading file's state, or null.
+FileState* Reader(JovFile* file) {
+  FileState* f = OpenState(file);
+  if (f) jovutil::file::TurnToReading(*f);
+  return f;
+}
+
+uint32_t LowBits(uint32_t value, uint32_t count) { return count >= 32 ? value : value & ((1u << count) - 1); }
+
+}  // namespace
+
+extern "C" {
+
+uint32_t QUOR_CALL JovFileGetNB(JovFile* file, void* destination, uint32_t bytes) {
+  FileState* f = Reader(file);
+  if (!f || !destination) return 0;
+  return jovutil::file::ReadBytes(*f, std::span(static_cast<uint8_t*>(destination), bytes));
+}
+
+uint32_t QUOR_CALL JovFileGet(JovFile* file, void* destination, uint32_t bytes) {
+  FileState* f = Reader(file);
+  if (!f || !destination) return 0;
+  return jovutil::file::ReadAcross(*f, std::span(static_cast<uint8_t*>(destination), bytes));
+}
+
+uint32_t QUOR_CALL JovFileGet8(JovFile* file) { return JovFileGetBits(file, 8); }
+uint32_t QUOR_CALL JovFileGet16(JovFile* file) { return JovFileGetBits(file, 16); }
+uint32_t QUOR_CALL JovFileGet32(JovFile* file) { return JovFileGetBits(file, 32); }
+
+// A field that the end of the file cuts short gives the bits that are there (the rest 0), and
+// the cursor stops at the end.
+uint32_t QUOR_CALL JovFileGetBits(JovFile* file, uint32_t bits) {
+  if (bits == 0) return 0;
+  FileState* f = Reader(file);
+  if (!f) return 0;
+  bits = (bits - 1) % 32 + 1;
+  const uint32_t whole = bits / 8;
+  const uint32_t rest = bits % 8;
+  // Whole bytes first, read across the bit cursor.
+  uint8_t b[4] = {};
+  const uint32_t got = jovutil::file::ReadAcross(*f, std::span(b, whole));
+  uint32_t value = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+  // Then the rest from the pending byte, and from the next one when it has too few bits left.
+  const uint32_t left = (8 - f->bitPos) % 8;
+  const uint32_t unread = LowBits(f->pending >> f->bitPos, left);
+  if (got < whole) {
+    f->bitPos = f->pending = 0;
+    return value | unread << (8 * got);
+  }
+  if (rest == 0) return value;
+  uint32_t field = 0;
+  if (left >= rest) {
+    field = LowBits(unread, rest);
+  } else {
+    uint8_t next = 0;
+    if (jovutil::file::ReadBytes(*f, std::span(&next, 1)) == 0) {
+      f->bitPos = f->pending = 0;
+      return value | unread << (8 * whole);
+    }
+    field = LowBits(unread | static_cast<uint32_t>(next) << left, rest);
+    f->pending = next;
+  }
+  f->bitPos = (f->bitPos + rest) % 8;
+  return value | field << (8 * whole);
+}
+
+}  // extern "C"
