@@ -1,0 +1,47 @@
+#include "test_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+#include "jov_strings.h"
+
+namespace filetest {
+namespace {
+
+std::set<void*>& Blocks() {
+  static std::set<void*> blocks;
+  return blocks;
+}
+int g_successesBeforeFailure = -1;
+
+}  // namespace
+
+std::size_t LiveBlocks() { return Blocks().size(); }
+
+void FailAllocationAfter(int successes) { g_successesBeforeFailure = successes; }
+
+}  // namespace filetest
+
+extern "C" {
+
+void* jovmalloc(size_t bytes) {
+  if (filetest::g_successesBeforeFailure == 0) {
+    filetest::g_successesBeforeFailure = -1;
+    return nullptr;
+  }
+  if (filetest::g_successesBeforeFailure > 0) --filetest::g_successesBeforeFailure;
+  void* block = std::malloc(bytes);
+  if (!block) std::abort();
+  std::memset(block, 0xA5, bytes);  // whatever the user reads before writing is visible
+  filetest::Blocks().insert(block);
+  return block;
+}
+
+void jovfree(void* block) {
+  if (!block) return;
+  if (filetest::Blocks().erase(block) != 1) std::abort();  // not ours, or freed twice
+  std::free(block);
+}
+
+}  // extern "C"
