@@ -18,6 +18,26 @@ FileState* Reader(JovFile* file) {
 
 uint32_t LowBits(uint32_t value, uint32_t count) { return count >= 32 ? value : value & ((1u << count) - 1); }
 
+// A field within the pending bits and the buffer's next four bytes is taken in one step.
+bool TakeFromBuffer(FileState& f, uint32_t bits, uint32_t& value) {
+  if (f.fill - f.index < 4) return false;
+  const uint32_t left = (8 - f.bitPos) % 8;
+  const uint8_t* at = f.buffer + f.index;
+  const uint64_t next = at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint64_t>(at[3]) << 24;
+  const uint64_t window = LowBits(f.pending >> f.bitPos, left) | next << left;
+  value = static_cast<uint32_t>(window & ((uint64_t(1) << bits) - 1));
+  if (bits <= left) {
+    f.bitPos = (f.bitPos + bits) % 8;
+    return true;
+  }
+  const uint32_t fromBuffer = bits - left;
+  const uint32_t bytes = (fromBuffer + 7) / 8;
+  f.index += bytes;
+  f.pending = at[bytes - 1];
+  f.bitPos = fromBuffer % 8;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -45,6 +65,7 @@ uint32_t QUOR_CALL JovFileGetBits(JovFile* file, uint32_t bits) {
   FileState* f = Reader(file);
   if (!f) return 0;
   bits = (bits - 1) % 32 + 1;
+  if (uint32_t value = 0; TakeFromBuffer(*f, bits, value)) return value;
   const uint32_t whole = bits / 8;
   const uint32_t rest = bits % 8;
   // Whole bytes first, read across the bit cursor.
