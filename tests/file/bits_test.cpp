@@ -34,7 +34,7 @@ void Apply(JovFile* file, const Step& s) {
   }
 }
 
-TEST(BitPacking, FieldsFillEachByteFromItsLowestBit) {
+TEST(JovFileBitPacking, FieldsFillEachByteFromItsLowestBit) {
   const struct {
     const char* name;
     std::vector<Step> steps;
@@ -66,7 +66,7 @@ TEST(BitPacking, FieldsFillEachByteFromItsLowestBit) {
   }
 }
 
-TEST(BitPacking, PartialBytesCountOnlyOnceCompleted) {
+TEST(JovFileBitPacking, PartialBytesCountOnlyOnceCompleted) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("two", {0xA5, 0x3C});
   for (int32_t capacity : kCapacities) {
@@ -95,7 +95,7 @@ TEST(BitPacking, PartialBytesCountOnlyOnceCompleted) {
 
 // Every capacity with several random scripts; the first script of each capacity also seeds the
 // fuzz target.
-TEST(BitFileScripts, RandomMixesMatchTheModel) {
+TEST(JovFileScripts, RandomMixesMatchTheModel) {
   utiltest::ScratchDir dir;
   for (uint32_t capacity = 0; capacity < std::size(filetest::kScriptCapacities); ++capacity) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {

@@ -17,7 +17,7 @@ namespace {
 using filetest::File;
 using filetest::FileBytes;
 
-TEST(WriteError, AFullDeviceSetsItForGood) {
+TEST(JovFileWriteError, AFullDeviceSetsItForGood) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   for (int32_t capacity : filetest::kCapacities) {
     File file(JovFileCreate(capacity, "/dev/full"));
@@ -34,7 +34,7 @@ TEST(WriteError, AFullDeviceSetsItForGood) {
   }
 }
 
-TEST(WriteError, ReadOnlyFilesRefuseWrites) {
+TEST(JovFileWriteError, ReadOnlyFilesRefuseWrites) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("ro", {1, 2, 3});
   File file(JovFileOpen(16, "ro", JOV_FILE_READ));
@@ -46,7 +46,7 @@ TEST(WriteError, ReadOnlyFilesRefuseWrites) {
   EXPECT_EQ(FileBytes("ro"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
-TEST(Memory, ABufferThatCannotBeAllocatedLeavesTheFileUnbuffered) {
+TEST(JovFileMemory, ABufferThatCannotBeAllocatedLeavesTheFileUnbuffered) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("data", {10, 20, 30, 40});
   const std::size_t blocks = filetest::LiveBlocks();
@@ -71,7 +71,7 @@ TEST(Memory, ABufferThatCannotBeAllocatedLeavesTheFileUnbuffered) {
   EXPECT_EQ(filetest::LiveBlocks(), blocks);
 }
 
-TEST(Memory, EveryBlockIsReturned) {
+TEST(JovFileMemory, EveryBlockIsReturned) {
   utiltest::ScratchDir dir;
   const std::size_t blocks = filetest::LiveBlocks();
   for (int32_t capacity : filetest::kCapacities) {
@@ -82,7 +82,7 @@ TEST(Memory, EveryBlockIsReturned) {
   EXPECT_EQ(filetest::LiveBlocks(), blocks);
 }
 
-TEST(ShortFiles, ReadsDeliverWhatIsThereAndStayInside) {
+TEST(JovFileShortFiles, ReadsDeliverWhatIsThereAndStayInside) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("short", {0x11, 0x22, 0x33});
   const struct {
@@ -127,7 +127,7 @@ TEST(ShortFiles, ReadsDeliverWhatIsThereAndStayInside) {
   }
 }
 
-TEST(NullFiles, AnswerZeroAndDoNothing) {
+TEST(JovFileNullFiles, AnswerZeroAndDoNothing) {
   uint8_t bytes[4] = {};
   char text[8] = "x";
   EXPECT_EQ(JovFileGetPos(nullptr), 0u);
@@ -155,7 +155,7 @@ TEST(NullFiles, AnswerZeroAndDoNothing) {
 }
 
 // A partly read byte counts as not passed: writing starts on it, buffered or not.
-TEST(Directions, WritingAfterPartOfAByteRewritesThatByte) {
+TEST(JovFileDirections, WritingAfterPartOfAByteRewritesThatByte) {
   utiltest::ScratchDir dir;
   for (int32_t capacity : filetest::kCapacities) {
     filetest::WriteFileBytes("turn", {0xFF, 0xFF, 0xFF});

@@ -20,7 +20,7 @@ using filetest::FileBytes;
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
-TEST(GetLine, LinesWithoutTheirEndsCutToTheCapacity) {
+TEST(JovFileGetLine, LinesWithoutTheirEndsCutToTheCapacity) {
   const struct {
     std::string content;
     uint32_t capacity;
@@ -48,7 +48,7 @@ TEST(GetLine, LinesWithoutTheirEndsCutToTheCapacity) {
   }
 }
 
-TEST(GetLine, SmallCapacitiesReadNothing) {
+TEST(JovFileGetLine, SmallCapacitiesReadNothing) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("lines", Bytes("abc\n"));
   File file(JovFileOpen(16, "lines", JOV_FILE_READ));
@@ -59,7 +59,7 @@ TEST(GetLine, SmallCapacitiesReadNothing) {
   EXPECT_EQ(JovFileGetPos(file.get()), 0u);
 }
 
-TEST(GetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
+TEST(JovFileGetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("shrinks", Bytes("abcdefghij"));
   for (int32_t capacity : filetest::kCapacities) {
@@ -74,7 +74,7 @@ TEST(GetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
   }
 }
 
-TEST(Names, LongNamesAndBadModesAreRefused) {
+TEST(JovFileNames, LongNamesAndBadModesAreRefused) {
   utiltest::ScratchDir dir;
   const std::size_t blocks = filetest::LiveBlocks();
   const std::string longest(JOV_FILE_NAME_SIZE - 1, 'n');
@@ -104,7 +104,7 @@ TEST(Names, LongNamesAndBadModesAreRefused) {
   EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
-TEST(Erase, DoneMissingOrRefused) {
+TEST(JovFileErase, DoneMissingOrRefused) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("there", {1});
   std::filesystem::create_directory("folder");
@@ -116,7 +116,7 @@ TEST(Erase, DoneMissingOrRefused) {
   EXPECT_EQ(JovFileErase(nullptr), 2);
 }
 
-TEST(Rename, NewNameFirstNeverReplacing) {
+TEST(JovFileRename, NewNameFirstNeverReplacing) {
   utiltest::ScratchDir dir;
   const struct {
     const char* newName;
@@ -161,7 +161,7 @@ TEST(LogString, LongerThanItsBuffer) {
   EXPECT_EQ(Text(FileBytes("log")), "start" + text);
 }
 
-TEST(SizeByName, OpenableFilesOnly) {
+TEST(JovFileSizeByName, OpenableFilesOnly) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("data", std::vector<uint8_t>(1234, 7));
   std::filesystem::create_directory("folder");
@@ -183,7 +183,7 @@ JovFile* Start(How how, const char* name) {
   return nullptr;
 }
 
-TEST(Sharing, ReadersShareAndCreatesNeedTheFileToThemselves) {
+TEST(JovFileSharing, ReadersShareAndCreatesNeedTheFileToThemselves) {
   const struct {
     How first, second;
     bool secondOpens;
@@ -210,7 +210,7 @@ TEST(Sharing, ReadersShareAndCreatesNeedTheFileToThemselves) {
   }
 }
 
-TEST(Sharing, AReaderFollowsAFileWhileItIsWritten) {
+TEST(JovFileSharing, AReaderFollowsAFileWhileItIsWritten) {
   utiltest::ScratchDir dir;
   File writer(JovFileCreateWithRead(64, "growing"));
   JovFilePut32(writer.get(), 0x11223344);
@@ -229,7 +229,7 @@ TEST(Sharing, AReaderFollowsAFileWhileItIsWritten) {
   EXPECT_EQ(filetest::CountedSystemCalls().reads, 1);  // still through the buffer
 }
 
-TEST(Times, SetTimeFlushesFirstAndReadsBack) {
+TEST(JovFileTimes, SetTimeFlushesFirstAndReadsBack) {
   utiltest::ScratchDir dir;
   // The high word of a day in 2023, in 100-ns units since 1601.
   const uint32_t high = 0x01D9'4000;

@@ -26,7 +26,7 @@ std::vector<uint8_t> Counting(std::size_t size) {
   return bytes;
 }
 
-TEST(SetPos, InsideTheReadBufferTheSystemIsNotAsked) {
+TEST(JovFileSetPos, InsideTheReadBufferTheSystemIsNotAsked) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("data", Counting(200));
   File file(JovFileOpen(64, "data", JOV_FILE_READ));
@@ -68,7 +68,7 @@ TEST(SetPos, InsideTheReadBufferTheSystemIsNotAsked) {
   EXPECT_EQ(CountedSystemCalls().reads, 1);
 }
 
-TEST(SetPos, TheSizeTakesInWhatWasWrittenBeyondIt) {
+TEST(JovFileSetPos, TheSizeTakesInWhatWasWrittenBeyondIt) {
   utiltest::ScratchDir dir;
   for (int32_t capacity : filetest::kCapacities) {
     File file(JovFileCreate(capacity, "grown"));
@@ -87,7 +87,7 @@ TEST(SetPos, TheSizeTakesInWhatWasWrittenBeyondIt) {
   }
 }
 
-TEST(Align, MovesToTheNextMultipleWritingZerosOnlyBeyondTheEnd) {
+TEST(JovFileAlign, MovesToTheNextMultipleWritingZerosOnlyBeyondTheEnd) {
   const struct {
     uint32_t fileSize, start, alignment;
     uint32_t position, newSize;
@@ -112,7 +112,7 @@ TEST(Align, MovesToTheNextMultipleWritingZerosOnlyBeyondTheEnd) {
   }
 }
 
-TEST(Align, APartialByteIsPaddedFirst) {
+TEST(JovFileAlign, APartialByteIsPaddedFirst) {
   utiltest::ScratchDir dir;
   File file(JovFileCreate(16, "bits"));
   JovFilePutBits(file.get(), 1, 3);
@@ -132,7 +132,7 @@ bool HoldsSparseFile(const std::string& path, uint64_t size) {
   return !ec && ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_blocks) * 512 < size / 2;
 }
 
-TEST(FourGiB, WritesStopAtTheLastPositionWithAWriteError) {
+TEST(JovFileFourGiB, WritesStopAtTheLastPositionWithAWriteError) {
   utiltest::ScratchDir dir;
   File file(JovFileCreate(4096, "big"));
   EXPECT_EQ(JovFileSetPos(file.get(), 0xFFFFFFF0u), 0u);
@@ -149,7 +149,7 @@ TEST(FourGiB, WritesStopAtTheLastPositionWithAWriteError) {
   EXPECT_EQ(std::filesystem::file_size("big"), 0xFFFFFFFFu);
 }
 
-TEST(FourGiB, ALargerFileReadsUpToTheLastPosition) {
+TEST(JovFileFourGiB, ALargerFileReadsUpToTheLastPosition) {
   utiltest::ScratchDir dir;
   filetest::WriteFileBytes("huge", {1, 2, 3});
   if (!HoldsSparseFile("huge", kFourGiB + 100)) GTEST_SKIP() << "no sparse files here";
