@@ -54,7 +54,7 @@ TEST(JovFileBitPacking, FieldsFillEachByteFromItsLowestBit) {
       {"3 and 9 bits of ones", {{'b', 7, 3}, {'b', 0x1FF, 9}}, {0xFF, 0x0F}},
       {"byte align pads with zero bits", {{'b', 3, 2}, {'a', 0, 0}, {'b', 1, 1}}, {0x03, 0x01}},
   };
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (const auto& c : cases) {
     for (int32_t capacity : kCapacities) {
       File file(JovFileCreate(capacity, "bits"));
@@ -67,7 +67,7 @@ TEST(JovFileBitPacking, FieldsFillEachByteFromItsLowestBit) {
 }
 
 TEST(JovFileBitPacking, PartialBytesCountOnlyOnceCompleted) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("two", {0xA5, 0x3C});
   for (int32_t capacity : kCapacities) {
     File reader(JovFileOpen(capacity, "two", JOV_FILE_READ));
@@ -96,7 +96,7 @@ TEST(JovFileBitPacking, PartialBytesCountOnlyOnceCompleted) {
 // Every capacity with several random scripts; the first script of each capacity also seeds the
 // fuzz target.
 TEST(JovFileScripts, RandomMixesMatchTheModel) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (uint32_t capacity = 0; capacity < std::size(filetest::kScriptCapacities); ++capacity) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
       std::mt19937 random(capacity * 100 + seed);
@@ -105,7 +105,7 @@ TEST(JovFileScripts, RandomMixesMatchTheModel) {
       script[0] = static_cast<uint8_t>(capacity);
       EXPECT_EQ(filetest::RunBitFileScript(script, dir.path() + "/script"), "")
           << "buffer " << filetest::kScriptCapacities[capacity] << ", seed " << seed;
-      if (seed == 1) quortest::WriteSeed("jovfile", "capacity-" + std::to_string(capacity), script);
+      if (seed == 1) quor::test::WriteSeed("jovfile", "capacity-" + std::to_string(capacity), script);
     }
   }
 }

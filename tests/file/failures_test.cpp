@@ -35,7 +35,7 @@ TEST(JovFileWriteError, AFullDeviceSetsItForGood) {
 }
 
 TEST(JovFileWriteError, ReadOnlyFilesRefuseWrites) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("ro", {1, 2, 3});
   File file(JovFileOpen(16, "ro", JOV_FILE_READ));
   JovFilePut8(file.get(), 9);
@@ -47,7 +47,7 @@ TEST(JovFileWriteError, ReadOnlyFilesRefuseWrites) {
 }
 
 TEST(JovFileMemory, ABufferThatCannotBeAllocatedLeavesTheFileUnbuffered) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("data", {10, 20, 30, 40});
   const std::size_t blocks = filetest::LiveBlocks();
   filetest::FailAllocationAfter(1);  // the object, not the buffer
@@ -72,7 +72,7 @@ TEST(JovFileMemory, ABufferThatCannotBeAllocatedLeavesTheFileUnbuffered) {
 }
 
 TEST(JovFileMemory, EveryBlockIsReturned) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   const std::size_t blocks = filetest::LiveBlocks();
   for (int32_t capacity : filetest::kCapacities) {
     File file(JovFileCreate(capacity, "blocks"));
@@ -83,7 +83,7 @@ TEST(JovFileMemory, EveryBlockIsReturned) {
 }
 
 TEST(JovFileShortFiles, ReadsDeliverWhatIsThereAndStayInside) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("short", {0x11, 0x22, 0x33});
   const struct {
     const char* name;
@@ -156,7 +156,7 @@ TEST(JovFileNullFiles, AnswerZeroAndDoNothing) {
 
 // A partly read byte counts as not passed: writing starts on it, buffered or not.
 TEST(JovFileDirections, WritingAfterPartOfAByteRewritesThatByte) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (int32_t capacity : filetest::kCapacities) {
     filetest::WriteFileBytes("turn", {0xFF, 0xFF, 0xFF});
     File file(JovFileOpen(capacity, "turn", JOV_FILE_READ_WRITE));

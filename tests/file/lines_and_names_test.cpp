@@ -32,7 +32,7 @@ TEST(JovFileGetLine, LinesWithoutTheirEndsCutToTheCapacity) {
       {"\r\n\r\n", 64, {"", ""}},
       {"no end", 64, {"no end"}},
   };
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (const auto& c : cases) {
     filetest::WriteFileBytes("lines", Bytes(c.content));
     for (int32_t capacity : filetest::kCapacities) {
@@ -49,7 +49,7 @@ TEST(JovFileGetLine, LinesWithoutTheirEndsCutToTheCapacity) {
 }
 
 TEST(JovFileGetLine, SmallCapacitiesReadNothing) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("lines", Bytes("abc\n"));
   File file(JovFileOpen(16, "lines", JOV_FILE_READ));
   char text[2] = {'#', '#'};
@@ -60,7 +60,7 @@ TEST(JovFileGetLine, SmallCapacitiesReadNothing) {
 }
 
 TEST(JovFileGetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("shrinks", Bytes("abcdefghij"));
   for (int32_t capacity : filetest::kCapacities) {
     File file(JovFileOpen(capacity, "shrinks", JOV_FILE_READ));
@@ -75,7 +75,7 @@ TEST(JovFileGetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
 }
 
 TEST(JovFileNames, LongNamesAndBadModesAreRefused) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   const std::size_t blocks = filetest::LiveBlocks();
   const std::string longest(JOV_FILE_NAME_SIZE - 1, 'n');
   const std::string tooLong(JOV_FILE_NAME_SIZE, 'n');
@@ -105,7 +105,7 @@ TEST(JovFileNames, LongNamesAndBadModesAreRefused) {
 }
 
 TEST(JovFileErase, DoneMissingOrRefused) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("there", {1});
   std::filesystem::create_directory("folder");
   EXPECT_EQ(JovFileErase("there"), 0);
@@ -117,7 +117,7 @@ TEST(JovFileErase, DoneMissingOrRefused) {
 }
 
 TEST(JovFileRename, NewNameFirstNeverReplacing) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   const struct {
     const char* newName;
     const char* existingName;
@@ -141,7 +141,7 @@ TEST(JovFileRename, NewNameFirstNeverReplacing) {
 }
 
 TEST(LogString, AppendsOrCreates) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   LogString("log", "first ");
   EXPECT_EQ(Text(FileBytes("log")), "first ");
   LogString("log", "second\n");
@@ -154,7 +154,7 @@ TEST(LogString, AppendsOrCreates) {
 }
 
 TEST(LogString, LongerThanItsBuffer) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   const std::string text(3000, 'z');
   filetest::WriteFileBytes("log", Bytes("start"));
   LogString("log", text.c_str());
@@ -162,7 +162,7 @@ TEST(LogString, LongerThanItsBuffer) {
 }
 
 TEST(JovFileSizeByName, OpenableFilesOnly) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("data", std::vector<uint8_t>(1234, 7));
   std::filesystem::create_directory("folder");
   EXPECT_EQ(jovfilesize("data"), 1234u);
@@ -197,7 +197,7 @@ TEST(JovFileSharing, ReadersShareAndCreatesNeedTheFileToThemselves) {
       {How::kCreateWithRead, How::kCreate, false},
       {How::kCreate, How::kCreateWithRead, false},
   };
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (const auto& c : cases) {
     filetest::WriteFileBytes("shared", Bytes("content"));
     File first(Start(c.first, "shared"));
@@ -211,7 +211,7 @@ TEST(JovFileSharing, ReadersShareAndCreatesNeedTheFileToThemselves) {
 }
 
 TEST(JovFileSharing, AReaderFollowsAFileWhileItIsWritten) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   File writer(JovFileCreateWithRead(64, "growing"));
   JovFilePut32(writer.get(), 0x11223344);
   JovFileFlush(writer.get(), 1);
@@ -230,7 +230,7 @@ TEST(JovFileSharing, AReaderFollowsAFileWhileItIsWritten) {
 }
 
 TEST(JovFileTimes, SetTimeFlushesFirstAndReadsBack) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   // The high word of a day in 2023, in 100-ns units since 1601.
   const uint32_t high = 0x01D9'4000;
   const int64_t unixSeconds = int64_t((uint64_t(high) << 32) / 10000000) - 11644473600;

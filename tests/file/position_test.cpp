@@ -27,7 +27,7 @@ std::vector<uint8_t> Counting(std::size_t size) {
 }
 
 TEST(JovFileSetPos, InsideTheReadBufferTheSystemIsNotAsked) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("data", Counting(200));
   File file(JovFileOpen(64, "data", JOV_FILE_READ));
   ASSERT_TRUE(file);
@@ -69,7 +69,7 @@ TEST(JovFileSetPos, InsideTheReadBufferTheSystemIsNotAsked) {
 }
 
 TEST(JovFileSetPos, TheSizeTakesInWhatWasWrittenBeyondIt) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (int32_t capacity : filetest::kCapacities) {
     File file(JovFileCreate(capacity, "grown"));
     EXPECT_EQ(JovFileSize(file.get()), 0u);  // measured now
@@ -95,7 +95,7 @@ TEST(JovFileAlign, MovesToTheNextMultipleWritingZerosOnlyBeyondTheEnd) {
       {6, 6, 4, 8, 8},      {100, 6, 4, 8, 100}, {8, 8, 4, 8, 8},   {6, 6, 0, 6, 6},
       {6, 5, 1, 5, 6},      {10, 3, 16, 16, 16}, {3, 7, 4, 8, 8},  {20, 17, 3, 18, 20},
   };
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   for (const auto& c : cases) {
     for (int32_t capacity : {0, 16}) {
       const std::vector<uint8_t> before(c.fileSize, 0xAA);
@@ -113,7 +113,7 @@ TEST(JovFileAlign, MovesToTheNextMultipleWritingZerosOnlyBeyondTheEnd) {
 }
 
 TEST(JovFileAlign, APartialByteIsPaddedFirst) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   File file(JovFileCreate(16, "bits"));
   JovFilePutBits(file.get(), 1, 3);
   JovFileAlign(file.get(), 2);
@@ -133,7 +133,7 @@ bool HoldsSparseFile(const std::string& path, uint64_t size) {
 }
 
 TEST(JovFileFourGiB, WritesStopAtTheLastPositionWithAWriteError) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   File file(JovFileCreate(4096, "big"));
   EXPECT_EQ(JovFileSetPos(file.get(), 0xFFFFFFF0u), 0u);
   const std::vector<uint8_t> bytes(32, 0x11);
@@ -150,7 +150,7 @@ TEST(JovFileFourGiB, WritesStopAtTheLastPositionWithAWriteError) {
 }
 
 TEST(JovFileFourGiB, ALargerFileReadsUpToTheLastPosition) {
-  utiltest::ScratchDir dir;
+  quor::test::ScratchDir dir;
   filetest::WriteFileBytes("huge", {1, 2, 3});
   if (!HoldsSparseFile("huge", kFourGiB + 100)) GTEST_SKIP() << "no sparse files here";
   EXPECT_EQ(jovfilesize("huge"), 0xFFFFFFFFu);

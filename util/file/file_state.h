@@ -17,7 +17,7 @@
 #include "jov_file.h"
 #include "jov_os_file.h"
 
-namespace jovutil::file {
+namespace jov::util::file {
 
 // Positions and sizes are 32-bit in the interface: no position goes beyond this one.
 inline constexpr uint64_t kLastPosition = UINT32_MAX;
@@ -56,4 +56,4 @@ inline bool InBuffer(const FileState& f, uint64_t position) {
          position < f.offset;
 }
 
-}  // namespace jovutil::file
+}  // namespace jov::util::file

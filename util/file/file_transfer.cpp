@@ -5,7 +5,7 @@
 
 #include "jov_strings.h"
 
-namespace jovutil::file {
+namespace jov::util::file {
 namespace {
 
 // Allocates the buffer at first use; when that fails the file goes on unbuffered.
@@ -166,4 +166,4 @@ uint64_t MeasuredSize(FileState& f) {
   return static_cast<uint64_t>(f.knownSize);
 }
 
-}  // namespace jovutil::file
+}  // namespace jov::util::file

@@ -7,7 +7,7 @@
 
 #include "file_state.h"
 
-namespace jovutil::file {
+namespace jov::util::file {
 
 // Both keep the position. Reading to writing: a partly read byte is dropped (it will be
 // written anew). Writing to reading: the partial byte is padded and written with the buffer.
@@ -36,4 +36,4 @@ void MoveTo(FileState& f, uint64_t position);
 // The size measured once (the system's, when first asked).
 uint64_t MeasuredSize(FileState& f);
 
-}  // namespace jovutil::file
+}  // namespace jov::util::file

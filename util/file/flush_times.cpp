@@ -2,16 +2,16 @@
 #include "file_state.h"
 #include "file_transfer.h"
 
-using jovutil::file::Direction;
-using jovutil::file::FileState;
-using jovutil::file::OpenState;
+using jov::util::file::Direction;
+using jov::util::file::FileState;
+using jov::util::file::OpenState;
 
 extern "C" {
 
 void QUOR_CALL JovFileFlush(JovFile* file, int hard) {
   FileState* f = OpenState(file);
   if (!f || f->direction != Direction::kWriting) return;
-  jovutil::file::WriteOut(*f);
+  jov::util::file::WriteOut(*f);
   if (hard) JovOsFileFlush(file->handle);
 }
 

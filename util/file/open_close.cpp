@@ -6,7 +6,7 @@
 #include "file_transfer.h"
 #include "jov_strings.h"
 
-namespace jovutil::file {
+namespace jov::util::file {
 namespace {
 
 uint32_t Magnitude(int32_t size) {
@@ -35,27 +35,27 @@ JovFile* Start(int32_t bufferSize, const char* name, Direction direction, OpenSy
 }
 
 }  // namespace
-}  // namespace jovutil::file
+}  // namespace jov::util::file
 
-using jovutil::file::Direction;
-using jovutil::file::FileState;
+using jov::util::file::Direction;
+using jov::util::file::FileState;
 
 extern "C" {
 
 JovFile* QUOR_CALL JovFileOpen(int32_t bufferSize, const char* name, uint32_t mode) {
   if (mode != JOV_FILE_READ && mode != JOV_FILE_READ_WRITE) return nullptr;
-  return jovutil::file::Start(bufferSize, name, Direction::kReading, [mode](const char* n) {
+  return jov::util::file::Start(bufferSize, name, Direction::kReading, [mode](const char* n) {
     return JovOsFileOpen(n, mode == JOV_FILE_READ_WRITE);
   });
 }
 
 JovFile* QUOR_CALL JovFileCreate(int32_t bufferSize, const char* name) {
-  return jovutil::file::Start(bufferSize, name, Direction::kWriting,
+  return jov::util::file::Start(bufferSize, name, Direction::kWriting,
                               [](const char* n) { return JovOsFileCreate(n, 0); });
 }
 
 JovFile* QUOR_CALL JovFileCreateWithRead(int32_t bufferSize, const char* name) {
-  return jovutil::file::Start(bufferSize, name, Direction::kWriting,
+  return jov::util::file::Start(bufferSize, name, Direction::kWriting,
                               [](const char* n) { return JovOsFileCreate(n, 1); });
 }
 
@@ -63,7 +63,7 @@ void QUOR_CALL JovFileClose(JovFile* file) {
   if (!file) return;
   auto* f = reinterpret_cast<FileState*>(file);
   if (file->handle != JOV_OS_NO_FILE) {
-    jovutil::file::WriteOut(*f);
+    jov::util::file::WriteOut(*f);
     JovOsFileClose(file->handle);
     file->handle = JOV_OS_NO_FILE;
   }
@@ -72,7 +72,7 @@ void QUOR_CALL JovFileClose(JovFile* file) {
 }
 
 const char* QUOR_CALL JovFileGetName(JovFile* file, char* text) {
-  if (!jovutil::file::OpenState(file)) return nullptr;
+  if (!jov::util::file::OpenState(file)) return nullptr;
   if (text) std::memcpy(text, file->name, std::strlen(file->name) + 1);
   return file->name;
 }

@@ -4,11 +4,11 @@
 #include "file_state.h"
 #include "file_transfer.h"
 
-using jovutil::file::Direction;
-using jovutil::file::FileState;
-using jovutil::file::kLastPosition;
-using jovutil::file::OpenState;
-using jovutil::file::Position;
+using jov::util::file::Direction;
+using jov::util::file::FileState;
+using jov::util::file::kLastPosition;
+using jov::util::file::OpenState;
+using jov::util::file::Position;
 
 extern "C" {
 
@@ -22,38 +22,38 @@ uint32_t QUOR_CALL JovFileSetPos(JovFile* file, uint32_t position) {
   if (!f) return 0;
   const uint64_t previous = Position(*f);
   if (position == previous) return static_cast<uint32_t>(previous);
-  jovutil::file::WriteOut(*f);
+  jov::util::file::WriteOut(*f);
   // The measured size takes in what was written beyond it, the padded byte included.
   const auto end = static_cast<int64_t>(Position(*f));
   if (f->knownSize >= 0 && f->knownSize < end) f->knownSize = end;
   if (f->direction == Direction::kReading) {
-    if (jovutil::file::InBuffer(*f, position)) {
+    if (jov::util::file::InBuffer(*f, position)) {
       f->index = static_cast<uint32_t>(position - (f->offset - f->fill));
       f->bitPos = f->pending = 0;
       return static_cast<uint32_t>(previous);
     }
     f->fill = f->index = f->capacity;
   }
-  jovutil::file::MoveTo(*f, position);
+  jov::util::file::MoveTo(*f, position);
   return static_cast<uint32_t>(previous);
 }
 
 uint32_t QUOR_CALL JovFileSize(JovFile* file) {
   FileState* f = OpenState(file);
   if (!f) return 0;
-  return static_cast<uint32_t>(std::min(std::max(jovutil::file::MeasuredSize(*f), Position(*f)), kLastPosition));
+  return static_cast<uint32_t>(std::min(std::max(jov::util::file::MeasuredSize(*f), Position(*f)), kLastPosition));
 }
 
 int QUOR_CALL JovFileAtEnd(JovFile* file) {
   FileState* f = OpenState(file);
   if (!f) return 1;
   // A larger file ends at the last position.
-  return Position(*f) >= std::min(jovutil::file::MeasuredSize(*f), kLastPosition);
+  return Position(*f) >= std::min(jov::util::file::MeasuredSize(*f), kLastPosition);
 }
 
 int QUOR_CALL JovFileIsInBuffer(JovFile* file, uint32_t position) {
   const FileState* f = OpenState(file);
-  return f && jovutil::file::InBuffer(*f, position);
+  return f && jov::util::file::InBuffer(*f, position);
 }
 
 uint32_t QUOR_CALL JovFileBitPos(JovFile* file) {

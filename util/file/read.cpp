@@ -4,15 +4,15 @@
 #include "file_state.h"
 #include "file_transfer.h"
 
-using jovutil::file::FileState;
-using jovutil::file::OpenState;
+using jov::util::file::FileState;
+using jov::util::file::OpenState;
 
 namespace {
 
 // A reading file's state, or null.
 FileState* Reader(JovFile* file) {
   FileState* f = OpenState(file);
-  if (f) jovutil::file::TurnToReading(*f);
+  if (f) jov::util::file::TurnToReading(*f);
   return f;
 }
 
@@ -45,13 +45,13 @@ extern "C" {
 uint32_t QUOR_CALL JovFileGetNB(JovFile* file, void* destination, uint32_t bytes) {
   FileState* f = Reader(file);
   if (!f || !destination) return 0;
-  return jovutil::file::ReadBytes(*f, std::span(static_cast<uint8_t*>(destination), bytes));
+  return jov::util::file::ReadBytes(*f, std::span(static_cast<uint8_t*>(destination), bytes));
 }
 
 uint32_t QUOR_CALL JovFileGet(JovFile* file, void* destination, uint32_t bytes) {
   FileState* f = Reader(file);
   if (!f || !destination) return 0;
-  return jovutil::file::ReadAcross(*f, std::span(static_cast<uint8_t*>(destination), bytes));
+  return jov::util::file::ReadAcross(*f, std::span(static_cast<uint8_t*>(destination), bytes));
 }
 
 uint32_t QUOR_CALL JovFileGet8(JovFile* file) { return JovFileGetBits(file, 8); }
@@ -70,7 +70,7 @@ uint32_t QUOR_CALL JovFileGetBits(JovFile* file, uint32_t bits) {
   const uint32_t rest = bits % 8;
   // Whole bytes first, read across the bit cursor.
   uint8_t b[4] = {};
-  const uint32_t got = jovutil::file::ReadAcross(*f, std::span(b, whole));
+  const uint32_t got = jov::util::file::ReadAcross(*f, std::span(b, whole));
   uint32_t value = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
   // Then the rest from the pending byte, and from the next one when it has too few bits left.
   const uint32_t left = (8 - f->bitPos) % 8;
@@ -85,7 +85,7 @@ uint32_t QUOR_CALL JovFileGetBits(JovFile* file, uint32_t bits) {
     field = LowBits(unread, rest);
   } else {
     uint8_t next = 0;
-    if (jovutil::file::ReadBytes(*f, std::span(&next, 1)) == 0) {
+    if (jov::util::file::ReadBytes(*f, std::span(&next, 1)) == 0) {
       f->bitPos = f->pending = 0;
       return value | unread << (8 * whole);
     }

@@ -7,13 +7,13 @@
 extern "C" char* QUOR_CALL JovFileGetLine(JovFile* file, char* text, uint32_t capacity) {
   if (!text || capacity == 0) return text;
   uint32_t stored = 0;
-  if (jovutil::file::FileState* f = jovutil::file::OpenState(file); f && capacity >= 2) {
-    jovutil::file::TurnToReading(*f);
-    const uint64_t size = jovutil::file::MeasuredSize(*f);
-    while (stored < capacity - 1 && jovutil::file::Position(*f) < size) {
+  if (jov::util::file::FileState* f = jov::util::file::OpenState(file); f && capacity >= 2) {
+    jov::util::file::TurnToReading(*f);
+    const uint64_t size = jov::util::file::MeasuredSize(*f);
+    while (stored < capacity - 1 && jov::util::file::Position(*f) < size) {
       uint8_t byte = 0;
       // A file cut shorter since it was measured ends the line too.
-      if (jovutil::file::ReadAcross(*f, std::span(&byte, 1)) == 0) break;
+      if (jov::util::file::ReadAcross(*f, std::span(&byte, 1)) == 0) break;
       text[stored++] = static_cast<char>(byte);
       if (byte == '\n') break;
     }

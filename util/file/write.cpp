@@ -4,16 +4,16 @@
 #include "file_state.h"
 #include "file_transfer.h"
 
-using jovutil::file::Direction;
-using jovutil::file::FileState;
-using jovutil::file::OpenState;
+using jov::util::file::Direction;
+using jov::util::file::FileState;
+using jov::util::file::OpenState;
 
 namespace {
 
 // A writing file's state, or null.
 FileState* Writer(JovFile* file) {
   FileState* f = OpenState(file);
-  if (f) jovutil::file::TurnToWriting(*f);
+  if (f) jov::util::file::TurnToWriting(*f);
   return f;
 }
 
@@ -22,13 +22,13 @@ uint32_t PutNumber(JovFile* file, uint32_t value, uint32_t bytes) {
   if (!f) return value;
   const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  jovutil::file::WriteAcross(*f, std::span(b, bytes));
+  jov::util::file::WriteAcross(*f, std::span(b, bytes));
   return value;
 }
 
 // A field that leaves at least a byte free in the buffer goes straight into it.
 bool PutIntoBuffer(FileState& f, uint32_t value, uint32_t bits) {
-  if (!f.buffer || f.capacity - f.index < 5 || f.offset + f.index + 5 > jovutil::file::kLastPosition) return false;
+  if (!f.buffer || f.capacity - f.index < 5 || f.offset + f.index + 5 > jov::util::file::kLastPosition) return false;
   const uint64_t field = bits == 32 ? value : value & ((1u << bits) - 1);
   const uint64_t stream = f.pending | field << f.bitPos;
   const uint32_t total = f.bitPos + bits;
@@ -48,13 +48,13 @@ extern "C" {
 uint32_t QUOR_CALL JovFilePutNB(JovFile* file, const void* source, uint32_t bytes) {
   FileState* f = Writer(file);
   if (!f || !source) return 0;
-  return jovutil::file::WriteBytes(*f, std::span(static_cast<const uint8_t*>(source), bytes));
+  return jov::util::file::WriteBytes(*f, std::span(static_cast<const uint8_t*>(source), bytes));
 }
 
 uint32_t QUOR_CALL JovFilePut(JovFile* file, const void* source, uint32_t bytes) {
   FileState* f = Writer(file);
   if (!f || !source) return 0;
-  return jovutil::file::WriteAcross(*f, std::span(static_cast<const uint8_t*>(source), bytes));
+  return jov::util::file::WriteAcross(*f, std::span(static_cast<const uint8_t*>(source), bytes));
 }
 
 // A number is a field of whole bytes.
@@ -79,7 +79,7 @@ uint32_t QUOR_CALL JovFilePutBits(JovFile* file, uint32_t value, uint32_t bits) 
     const auto byte = static_cast<uint8_t>(f->pending);
     f->pending >>= 8;
     f->bitPos -= 8;
-    jovutil::file::WriteBytes(*f, std::span(&byte, 1));
+    jov::util::file::WriteBytes(*f, std::span(&byte, 1));
   }
   return value;
 }
@@ -88,7 +88,7 @@ void QUOR_CALL JovFileByteAlign(JovFile* file) {
   FileState* f = OpenState(file);
   if (!f) return;
   if (f->direction == Direction::kWriting) {
-    jovutil::file::PadPartialByte(*f);
+    jov::util::file::PadPartialByte(*f);
   } else {
     f->bitPos = f->pending = 0;
   }
