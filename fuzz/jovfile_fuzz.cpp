@@ -31,7 +31,7 @@ struct ScratchFile {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ScratchFile scratch;
   if (size > 4096) return 0;
-  const std::string failure = filetest::RunBitFileScript(std::span(data, size), scratch.path);
+  const std::string failure = quor::test::RunBitFileScript(std::span(data, size), scratch.path);
   if (!failure.empty()) {
     std::fprintf(stderr, "%s\n", failure.c_str());
     std::abort();

@@ -8,7 +8,7 @@
 
 #include "jov_file.h"
 
-namespace filetest {
+namespace quor::test {
 namespace {
 
 uint32_t Normalized(uint32_t bits) { return (bits - 1) % 32 + 1; }
@@ -337,4 +337,4 @@ std::string RunBitFileScript(std::span<const uint8_t> script, const std::string&
   return {};
 }
 
-}  // namespace filetest
+}  // namespace quor::test

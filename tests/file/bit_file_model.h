@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace filetest {
+namespace quor::test {
 
 class BitFileModel {
  public:
@@ -58,4 +58,4 @@ inline constexpr int32_t kScriptCapacities[] = {0, 1, 2, 3, 5, 7, 8, 13, 64, -10
 // difference, or an empty text.
 std::string RunBitFileScript(std::span<const uint8_t> script, const std::string& path);
 
-}  // namespace filetest
+}  // namespace quor::test

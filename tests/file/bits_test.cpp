@@ -14,9 +14,9 @@
 
 namespace {
 
-using filetest::File;
-using filetest::FileBytes;
-using filetest::kCapacities;
+using quor::test::File;
+using quor::test::FileBytes;
+using quor::test::kCapacities;
 
 struct Step {
   char kind;  // 'b' PutBits, 'y' Put8, 'w' Put16, 'd' Put32, 'a' ByteAlign
@@ -68,7 +68,7 @@ TEST(JovFileBitPacking, FieldsFillEachByteFromItsLowestBit) {
 
 TEST(JovFileBitPacking, PartialBytesCountOnlyOnceCompleted) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("two", {0xA5, 0x3C});
+  quor::test::WriteFileBytes("two", {0xA5, 0x3C});
   for (int32_t capacity : kCapacities) {
     File reader(JovFileOpen(capacity, "two", JOV_FILE_READ));
     ASSERT_TRUE(reader);
@@ -97,14 +97,14 @@ TEST(JovFileBitPacking, PartialBytesCountOnlyOnceCompleted) {
 // fuzz target.
 TEST(JovFileScripts, RandomMixesMatchTheModel) {
   quor::test::ScratchDir dir;
-  for (uint32_t capacity = 0; capacity < std::size(filetest::kScriptCapacities); ++capacity) {
+  for (uint32_t capacity = 0; capacity < std::size(quor::test::kScriptCapacities); ++capacity) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
       std::mt19937 random(capacity * 100 + seed);
       std::vector<uint8_t> script(4000);
       for (auto& b : script) b = static_cast<uint8_t>(random());
       script[0] = static_cast<uint8_t>(capacity);
-      EXPECT_EQ(filetest::RunBitFileScript(script, dir.path() + "/script"), "")
-          << "buffer " << filetest::kScriptCapacities[capacity] << ", seed " << seed;
+      EXPECT_EQ(quor::test::RunBitFileScript(script, dir.Path() + "/script"), "")
+          << "buffer " << quor::test::kScriptCapacities[capacity] << ", seed " << seed;
       if (seed == 1) quor::test::WriteSeed("jovfile", "capacity-" + std::to_string(capacity), script);
     }
   }

@@ -14,12 +14,12 @@
 
 namespace {
 
-using filetest::File;
-using filetest::FileBytes;
+using quor::test::File;
+using quor::test::FileBytes;
 
 TEST(JovFileWriteError, AFullDeviceSetsItForGood) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  for (int32_t capacity : filetest::kCapacities) {
+  for (int32_t capacity : quor::test::kCapacities) {
     File file(JovFileCreate(capacity, "/dev/full"));
     ASSERT_TRUE(file);
     const std::vector<uint8_t> bytes(10, 0x55);
@@ -36,7 +36,7 @@ TEST(JovFileWriteError, AFullDeviceSetsItForGood) {
 
 TEST(JovFileWriteError, ReadOnlyFilesRefuseWrites) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("ro", {1, 2, 3});
+  quor::test::WriteFileBytes("ro", {1, 2, 3});
   File file(JovFileOpen(16, "ro", JOV_FILE_READ));
   JovFilePut8(file.get(), 9);
   EXPECT_EQ(file->writeError, 0u);  // still in the buffer
@@ -48,43 +48,43 @@ TEST(JovFileWriteError, ReadOnlyFilesRefuseWrites) {
 
 TEST(JovFileMemory, ABufferThatCannotBeAllocatedLeavesTheFileUnbuffered) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("data", {10, 20, 30, 40});
-  const std::size_t blocks = filetest::LiveBlocks();
-  filetest::FailAllocationAfter(1);  // the object, not the buffer
+  quor::test::WriteFileBytes("data", {10, 20, 30, 40});
+  const std::size_t blocks = quor::test::LiveBlocks();
+  quor::test::FailAllocationAfter(1);  // the object, not the buffer
   File file(JovFileOpen(64, "data", JOV_FILE_READ_WRITE));
   ASSERT_TRUE(file);
-  filetest::ResetSystemCalls();
+  quor::test::ResetSystemCalls();
   EXPECT_EQ(JovFileGet8(file.get()), 10u);
   EXPECT_EQ(JovFileGet8(file.get()), 20u);
-  EXPECT_EQ(filetest::CountedSystemCalls().reads, 2);  // one each: no buffer
+  EXPECT_EQ(quor::test::CountedSystemCalls().reads, 2);  // one each: no buffer
   JovFilePut16(file.get(), 0xBBAA);
   EXPECT_EQ(JovFileGetPos(file.get()), 4u);
   file.reset();
   EXPECT_EQ(FileBytes("data"), (std::vector<uint8_t>{10, 20, 0xAA, 0xBB}));
-  EXPECT_EQ(filetest::LiveBlocks(), blocks);
+  EXPECT_EQ(quor::test::LiveBlocks(), blocks);
 
-  filetest::FailAllocationAfter(0);  // the object itself
+  quor::test::FailAllocationAfter(0);  // the object itself
   EXPECT_EQ(JovFileOpen(64, "data", JOV_FILE_READ), nullptr);
-  filetest::FailAllocationAfter(0);
+  quor::test::FailAllocationAfter(0);
   EXPECT_EQ(JovFileCreate(64, "new"), nullptr);
   EXPECT_FALSE(std::filesystem::exists("new"));
-  EXPECT_EQ(filetest::LiveBlocks(), blocks);
+  EXPECT_EQ(quor::test::LiveBlocks(), blocks);
 }
 
 TEST(JovFileMemory, EveryBlockIsReturned) {
   quor::test::ScratchDir dir;
-  const std::size_t blocks = filetest::LiveBlocks();
-  for (int32_t capacity : filetest::kCapacities) {
+  const std::size_t blocks = quor::test::LiveBlocks();
+  for (int32_t capacity : quor::test::kCapacities) {
     File file(JovFileCreate(capacity, "blocks"));
     JovFilePut32(file.get(), 1);
     JovFileGet8(file.get());
   }
-  EXPECT_EQ(filetest::LiveBlocks(), blocks);
+  EXPECT_EQ(quor::test::LiveBlocks(), blocks);
 }
 
 TEST(JovFileShortFiles, ReadsDeliverWhatIsThereAndStayInside) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("short", {0x11, 0x22, 0x33});
+  quor::test::WriteFileBytes("short", {0x11, 0x22, 0x33});
   const struct {
     const char* name;
     uint32_t skipBits;  // read first
@@ -104,7 +104,7 @@ TEST(JovFileShortFiles, ReadsDeliverWhatIsThereAndStayInside) {
       {"GetNB of nothing", 0, 'n', 0, 0, {}, 0, 0, 0x332211},
   };
   for (const auto& c : cases) {
-    for (int32_t capacity : filetest::kCapacities) {
+    for (int32_t capacity : quor::test::kCapacities) {
       File file(JovFileOpen(capacity, "short", JOV_FILE_READ));
       JovFileGetBits(file.get(), c.skipBits);
       std::vector<uint8_t> out(c.count);  // exactly as large as asked
@@ -157,8 +157,8 @@ TEST(JovFileNullFiles, AnswerZeroAndDoNothing) {
 // A partly read byte counts as not passed: writing starts on it, buffered or not.
 TEST(JovFileDirections, WritingAfterPartOfAByteRewritesThatByte) {
   quor::test::ScratchDir dir;
-  for (int32_t capacity : filetest::kCapacities) {
-    filetest::WriteFileBytes("turn", {0xFF, 0xFF, 0xFF});
+  for (int32_t capacity : quor::test::kCapacities) {
+    quor::test::WriteFileBytes("turn", {0xFF, 0xFF, 0xFF});
     File file(JovFileOpen(capacity, "turn", JOV_FILE_READ_WRITE));
     EXPECT_EQ(JovFileGetBits(file.get(), 3), 7u);
     JovFilePutBits(file.get(), 0x5A, 8);

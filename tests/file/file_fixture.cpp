@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace filetest {
+namespace quor::test {
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -14,4 +14,4 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-}  // namespace filetest
+}  // namespace quor::test

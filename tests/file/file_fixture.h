@@ -8,7 +8,7 @@
 
 #include "jov_file.h"
 
-namespace filetest {
+namespace quor::test {
 
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> FileBytes(const std::string& path);
@@ -21,4 +21,4 @@ using File = std::unique_ptr<JovFile, CloseFile>;
 // The capacities most tests run with: unbuffered, a byte, an odd size and a large buffer.
 inline constexpr int32_t kCapacities[] = {0, 1, 3, -7, 4096};
 
-}  // namespace filetest
+}  // namespace quor::test

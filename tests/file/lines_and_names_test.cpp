@@ -14,8 +14,8 @@
 
 namespace {
 
-using filetest::File;
-using filetest::FileBytes;
+using quor::test::File;
+using quor::test::FileBytes;
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -34,8 +34,8 @@ TEST(JovFileGetLine, LinesWithoutTheirEndsCutToTheCapacity) {
   };
   quor::test::ScratchDir dir;
   for (const auto& c : cases) {
-    filetest::WriteFileBytes("lines", Bytes(c.content));
-    for (int32_t capacity : filetest::kCapacities) {
+    quor::test::WriteFileBytes("lines", Bytes(c.content));
+    for (int32_t capacity : quor::test::kCapacities) {
       File file(JovFileOpen(capacity, "lines", JOV_FILE_READ));
       std::vector<char> text(c.capacity + 1, '#');
       for (const std::string& line : c.lines) {
@@ -50,7 +50,7 @@ TEST(JovFileGetLine, LinesWithoutTheirEndsCutToTheCapacity) {
 
 TEST(JovFileGetLine, SmallCapacitiesReadNothing) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("lines", Bytes("abc\n"));
+  quor::test::WriteFileBytes("lines", Bytes("abc\n"));
   File file(JovFileOpen(16, "lines", JOV_FILE_READ));
   char text[2] = {'#', '#'};
   EXPECT_STREQ(JovFileGetLine(file.get(), text, 1), "");
@@ -61,8 +61,8 @@ TEST(JovFileGetLine, SmallCapacitiesReadNothing) {
 
 TEST(JovFileGetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("shrinks", Bytes("abcdefghij"));
-  for (int32_t capacity : filetest::kCapacities) {
+  quor::test::WriteFileBytes("shrinks", Bytes("abcdefghij"));
+  for (int32_t capacity : quor::test::kCapacities) {
     File file(JovFileOpen(capacity, "shrinks", JOV_FILE_READ));
     EXPECT_EQ(JovFileSize(file.get()), 10u);
     std::filesystem::resize_file("shrinks", 3);
@@ -70,13 +70,13 @@ TEST(JovFileGetLine, AFileCutShorterSinceItWasMeasuredEndsTheLineWhereItEnds) {
     EXPECT_STREQ(JovFileGetLine(file.get(), text.data(), 64), "abc");
     EXPECT_EQ(text.substr(3), '\0' + std::string(60, '#'));  // nothing stored past the bytes read
     file.reset();
-    filetest::WriteFileBytes("shrinks", Bytes("abcdefghij"));
+    quor::test::WriteFileBytes("shrinks", Bytes("abcdefghij"));
   }
 }
 
 TEST(JovFileNames, LongNamesAndBadModesAreRefused) {
   quor::test::ScratchDir dir;
-  const std::size_t blocks = filetest::LiveBlocks();
+  const std::size_t blocks = quor::test::LiveBlocks();
   const std::string longest(JOV_FILE_NAME_SIZE - 1, 'n');
   const std::string tooLong(JOV_FILE_NAME_SIZE, 'n');
   File created(JovFileCreate(0, longest.c_str()));
@@ -88,7 +88,7 @@ TEST(JovFileNames, LongNamesAndBadModesAreRefused) {
   created.reset();
 
   std::filesystem::create_directory("folder");
-  filetest::WriteFileBytes(tooLong, {1});
+  quor::test::WriteFileBytes(tooLong, {1});
   EXPECT_EQ(JovFileCreate(0, tooLong.c_str()), nullptr);
   EXPECT_EQ(JovFileCreateWithRead(0, tooLong.c_str()), nullptr);
   EXPECT_EQ(JovFileOpen(0, tooLong.c_str(), JOV_FILE_READ), nullptr);
@@ -100,13 +100,13 @@ TEST(JovFileNames, LongNamesAndBadModesAreRefused) {
   EXPECT_EQ(JovFileOpen(0, "folder", JOV_FILE_READ), nullptr);
   EXPECT_EQ(JovFileCreate(0, "folder"), nullptr);
   EXPECT_EQ(JovFileCreate(0, "no/such/folder/file"), nullptr);
-  EXPECT_EQ(filetest::LiveBlocks(), blocks);
+  EXPECT_EQ(quor::test::LiveBlocks(), blocks);
   EXPECT_FALSE(std::filesystem::exists("missing"));
 }
 
 TEST(JovFileErase, DoneMissingOrRefused) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("there", {1});
+  quor::test::WriteFileBytes("there", {1});
   std::filesystem::create_directory("folder");
   EXPECT_EQ(JovFileErase("there"), 0);
   EXPECT_FALSE(std::filesystem::exists("there"));
@@ -128,8 +128,8 @@ TEST(JovFileRename, NewNameFirstNeverReplacing) {
   };
   for (const auto& c : cases) {
     std::filesystem::remove("moved");
-    filetest::WriteFileBytes("source", Bytes("src"));
-    filetest::WriteFileBytes("other", Bytes("keep"));
+    quor::test::WriteFileBytes("source", Bytes("src"));
+    quor::test::WriteFileBytes("other", Bytes("keep"));
     EXPECT_EQ(JovFileRename(c.newName, c.existingName), c.result)
         << (c.newName ? c.newName : "null") << " <- " << (c.existingName ? c.existingName : "null");
     EXPECT_EQ(Text(FileBytes("other")), "keep");
@@ -156,14 +156,14 @@ TEST(LogString, AppendsOrCreates) {
 TEST(LogString, LongerThanItsBuffer) {
   quor::test::ScratchDir dir;
   const std::string text(3000, 'z');
-  filetest::WriteFileBytes("log", Bytes("start"));
+  quor::test::WriteFileBytes("log", Bytes("start"));
   LogString("log", text.c_str());
   EXPECT_EQ(Text(FileBytes("log")), "start" + text);
 }
 
 TEST(JovFileSizeByName, OpenableFilesOnly) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("data", std::vector<uint8_t>(1234, 7));
+  quor::test::WriteFileBytes("data", std::vector<uint8_t>(1234, 7));
   std::filesystem::create_directory("folder");
   EXPECT_EQ(jovfilesize("data"), 1234u);
   EXPECT_EQ(jovfilesize("missing"), 0u);
@@ -199,7 +199,7 @@ TEST(JovFileSharing, ReadersShareAndCreatesNeedTheFileToThemselves) {
   };
   quor::test::ScratchDir dir;
   for (const auto& c : cases) {
-    filetest::WriteFileBytes("shared", Bytes("content"));
+    quor::test::WriteFileBytes("shared", Bytes("content"));
     File first(Start(c.first, "shared"));
     ASSERT_TRUE(first);
     File second(Start(c.second, "shared"));
@@ -224,9 +224,9 @@ TEST(JovFileSharing, AReaderFollowsAFileWhileItIsWritten) {
   const std::vector<uint8_t> more = {5, 6, 7};
   JovFilePut(writer.get(), more.data(), 3);
   JovFileFlush(writer.get(), 0);
-  filetest::ResetSystemCalls();
+  quor::test::ResetSystemCalls();
   for (uint8_t b : more) EXPECT_EQ(JovFileGet8(reader.get()), b);
-  EXPECT_EQ(filetest::CountedSystemCalls().reads, 1);  // still through the buffer
+  EXPECT_EQ(quor::test::CountedSystemCalls().reads, 1);  // still through the buffer
 }
 
 TEST(JovFileTimes, SetTimeFlushesFirstAndReadsBack) {

@@ -15,10 +15,10 @@
 
 namespace {
 
-using filetest::CountedSystemCalls;
-using filetest::File;
-using filetest::FileBytes;
-using filetest::SystemCalls;
+using quor::test::CountedSystemCalls;
+using quor::test::File;
+using quor::test::FileBytes;
+using quor::test::SystemCalls;
 
 std::vector<uint8_t> Counting(std::size_t size) {
   std::vector<uint8_t> bytes(size);
@@ -28,10 +28,10 @@ std::vector<uint8_t> Counting(std::size_t size) {
 
 TEST(JovFileSetPos, InsideTheReadBufferTheSystemIsNotAsked) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("data", Counting(200));
+  quor::test::WriteFileBytes("data", Counting(200));
   File file(JovFileOpen(64, "data", JOV_FILE_READ));
   ASSERT_TRUE(file);
-  filetest::ResetSystemCalls();
+  quor::test::ResetSystemCalls();
   EXPECT_EQ(JovFileGet8(file.get()), 0u);  // fills the buffer with bytes 0-63
   EXPECT_EQ(CountedSystemCalls(), (SystemCalls{1, 0, 0}));
 
@@ -54,7 +54,7 @@ TEST(JovFileSetPos, InsideTheReadBufferTheSystemIsNotAsked) {
   EXPECT_FALSE(JovFileIsInBuffer(file.get(), 40));
 
   // A buffer used up is not moved into.
-  filetest::ResetSystemCalls();
+  quor::test::ResetSystemCalls();
   std::vector<uint8_t> rest(49);
   EXPECT_EQ(JovFileGet(file.get(), rest.data(), 49), 49u);
   EXPECT_FALSE(JovFileIsInBuffer(file.get(), 190));
@@ -63,14 +63,14 @@ TEST(JovFileSetPos, InsideTheReadBufferTheSystemIsNotAsked) {
 
   // Having met the end, the file reads through its buffer again.
   JovFileSetPos(file.get(), 0);
-  filetest::ResetSystemCalls();
+  quor::test::ResetSystemCalls();
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(JovFileGet8(file.get()), i);
   EXPECT_EQ(CountedSystemCalls().reads, 1);
 }
 
 TEST(JovFileSetPos, TheSizeTakesInWhatWasWrittenBeyondIt) {
   quor::test::ScratchDir dir;
-  for (int32_t capacity : filetest::kCapacities) {
+  for (int32_t capacity : quor::test::kCapacities) {
     File file(JovFileCreate(capacity, "grown"));
     EXPECT_EQ(JovFileSize(file.get()), 0u);  // measured now
     const std::vector<uint8_t> ten = Counting(10);
@@ -99,7 +99,7 @@ TEST(JovFileAlign, MovesToTheNextMultipleWritingZerosOnlyBeyondTheEnd) {
   for (const auto& c : cases) {
     for (int32_t capacity : {0, 16}) {
       const std::vector<uint8_t> before(c.fileSize, 0xAA);
-      filetest::WriteFileBytes("align", before);
+      quor::test::WriteFileBytes("align", before);
       File file(JovFileOpen(capacity, "align", JOV_FILE_READ_WRITE));
       JovFileSetPos(file.get(), c.start);
       JovFileAlign(file.get(), c.alignment);
@@ -151,7 +151,7 @@ TEST(JovFileFourGiB, WritesStopAtTheLastPositionWithAWriteError) {
 
 TEST(JovFileFourGiB, ALargerFileReadsUpToTheLastPosition) {
   quor::test::ScratchDir dir;
-  filetest::WriteFileBytes("huge", {1, 2, 3});
+  quor::test::WriteFileBytes("huge", {1, 2, 3});
   if (!HoldsSparseFile("huge", kFourGiB + 100)) GTEST_SKIP() << "no sparse files here";
   EXPECT_EQ(jovfilesize("huge"), 0xFFFFFFFFu);
   File file(JovFileOpen(4096, "huge", JOV_FILE_READ));

@@ -2,7 +2,7 @@
 
 #include "jov_os_file.h"
 
-namespace filetest {
+namespace quor::test {
 namespace {
 SystemCalls g_calls;
 }  // namespace
@@ -10,7 +10,7 @@ SystemCalls g_calls;
 SystemCalls CountedSystemCalls() { return g_calls; }
 void ResetSystemCalls() { g_calls = {}; }
 
-}  // namespace filetest
+}  // namespace quor::test
 
 // The linker sends the file layer's calls here (--wrap) and the __real_ names to the seam.
 extern "C" {
@@ -20,17 +20,17 @@ uint32_t __real_JovOsFileWrite(JovOsFile file, const void* source, uint32_t byte
 int __real_JovOsFileSeek(JovOsFile file, uint64_t position);
 
 uint32_t __wrap_JovOsFileRead(JovOsFile file, void* destination, uint32_t bytes) {
-  ++filetest::g_calls.reads;
+  ++quor::test::g_calls.reads;
   return __real_JovOsFileRead(file, destination, bytes);
 }
 
 uint32_t __wrap_JovOsFileWrite(JovOsFile file, const void* source, uint32_t bytes) {
-  ++filetest::g_calls.writes;
+  ++quor::test::g_calls.writes;
   return __real_JovOsFileWrite(file, source, bytes);
 }
 
 int __wrap_JovOsFileSeek(JovOsFile file, uint64_t position) {
-  ++filetest::g_calls.seeks;
+  ++quor::test::g_calls.seeks;
   return __real_JovOsFileSeek(file, position);
 }
 

@@ -2,7 +2,7 @@
 // link time.
 #pragma once
 
-namespace filetest {
+namespace quor::test {
 
 struct SystemCalls {
   int reads = 0;
@@ -15,4 +15,4 @@ struct SystemCalls {
 SystemCalls CountedSystemCalls();
 void ResetSystemCalls();
 
-}  // namespace filetest
+}  // namespace quor::test

@@ -6,7 +6,7 @@
 
 #include "jov_strings.h"
 
-namespace filetest {
+namespace quor::test {
 namespace {
 
 std::set<void*>& Blocks() {
@@ -21,26 +21,26 @@ std::size_t LiveBlocks() { return Blocks().size(); }
 
 void FailAllocationAfter(int successes) { g_successesBeforeFailure = successes; }
 
-}  // namespace filetest
+}  // namespace quor::test
 
 extern "C" {
 
 void* jovmalloc(size_t bytes) {
-  if (filetest::g_successesBeforeFailure == 0) {
-    filetest::g_successesBeforeFailure = -1;
+  if (quor::test::g_successesBeforeFailure == 0) {
+    quor::test::g_successesBeforeFailure = -1;
     return nullptr;
   }
-  if (filetest::g_successesBeforeFailure > 0) --filetest::g_successesBeforeFailure;
+  if (quor::test::g_successesBeforeFailure > 0) --quor::test::g_successesBeforeFailure;
   void* block = std::malloc(bytes);
   if (!block) std::abort();
   std::memset(block, 0xA5, bytes);  // whatever the user reads before writing is visible
-  filetest::Blocks().insert(block);
+  quor::test::Blocks().insert(block);
   return block;
 }
 
 void jovfree(void* block) {
   if (!block) return;
-  if (filetest::Blocks().erase(block) != 1) std::abort();  // not ours, or freed twice
+  if (quor::test::Blocks().erase(block) != 1) std::abort();  // not ours, or freed twice
   std::free(block);
 }
 

@@ -4,10 +4,10 @@
 
 #include <cstddef>
 
-namespace filetest {
+namespace quor::test {
 
 std::size_t LiveBlocks();
 // The allocation after the next `successes` ones fails once; -1 lets every one succeed.
 void FailAllocationAfter(int successes);
 
-}  // namespace filetest
+}  // namespace quor::test
