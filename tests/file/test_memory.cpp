@@ -25,7 +25,7 @@ void FailAllocationAfter(int successes) { g_successesBeforeFailure = successes; 
 
 extern "C" {
 
-void* jovmalloc(size_t bytes) {
+void* QUOR_CALL jovmalloc(size_t bytes) {
   if (quor::test::g_successesBeforeFailure == 0) {
     quor::test::g_successesBeforeFailure = -1;
     return nullptr;
@@ -38,7 +38,7 @@ void* jovmalloc(size_t bytes) {
   return block;
 }
 
-void jovfree(void* block) {
+void QUOR_CALL jovfree(void* block) {
   if (!block) return;
   if (quor::test::Blocks().erase(block) != 1) std::abort();  // not ours, or freed twice
   std::free(block);

@@ -12,6 +12,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "quor_export.h"
+
 #define JOV_TEXT_SIZE 256
 
 #ifdef __cplusplus
@@ -72,8 +74,8 @@ char* GetTempName(char* name, const char* directory, const char* prefix, uint32_
 
 // ---- Memory ----
 // 32-byte aligned blocks; null for 0 or all bits set, or (with a message) when memory runs out.
-void* jovmalloc(size_t bytes);
-void jovfree(void* block);
+void* QUOR_CALL jovmalloc(size_t bytes);
+void QUOR_CALL jovfree(void* block);
 
 #ifdef __cplusplus
 }

@@ -12,7 +12,7 @@ constexpr std::size_t kAlignment = 32;
 
 extern "C" {
 
-void* jovmalloc(size_t bytes) {
+void* QUOR_CALL jovmalloc(size_t bytes) {
   // 0, all bits set (also as a 32-bit count) and sizes that would wrap give no block.
   if (bytes == 0 || bytes == SIZE_MAX || bytes == 0xFFFFFFFFu) return nullptr;
   unsigned char* raw = nullptr;
@@ -26,7 +26,7 @@ void* jovmalloc(size_t bytes) {
   return raw + offset;
 }
 
-void jovfree(void* block) {
+void QUOR_CALL jovfree(void* block) {
   if (!block) return;
   unsigned char* aligned = static_cast<unsigned char*>(block);
   std::free(aligned - aligned[-1]);
