@@ -50,12 +50,17 @@ uint64_t JovOsFileGetWriteTime(JovOsFile file);
 // that can be set; POSIX systems do not); true on success.
 int JovOsFileSetTimes(JovOsFile file, uint64_t time);
 
+// True when something (a file, a folder...) goes by that name.
+int JovOsFileExists(const char* name);
 // 0 erased, 1 no such file, 2 any other failure.
 int JovOsFileErase(const char* name);
 // Gives the existing file the new name, which must not name a file yet (an existing one is not
 // replaced). Both names lie on one volume. 0 done, 1 the existing file does not exist, 2 any
 // other failure.
 int JovOsFileRename(const char* newName, const char* existingName);
+// The same, except that a file under the new name is replaced in one step: whatever happens, a
+// file of that name is either the old one or the new one. Same results.
+int JovOsFileReplace(const char* newName, const char* existingName);
 
 #ifdef __cplusplus
 }

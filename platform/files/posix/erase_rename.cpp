@@ -1,6 +1,6 @@
 // Erasing and renaming by name. A rename never replaces a file under the new name: the file
 // system refuses it where it can (renameat2 with RENAME_NOREPLACE), otherwise the new name is
-// looked up first.
+// looked up first. A replace renames over it, which POSIX does in one step.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +42,14 @@ int JovOsFileErase(const char* name) {
 int JovOsFileRename(const char* newName, const char* existingName) {
   if (!newName || !existingName) return 2;
   if (RenameWithoutReplacing(existingName, newName) == 0) return 0;
+  return errno == ENOENT && !Exists(existingName) ? 1 : 2;
+}
+
+int JovOsFileExists(const char* name) { return name && Exists(name); }
+
+int JovOsFileReplace(const char* newName, const char* existingName) {
+  if (!newName || !existingName) return 2;
+  if (std::rename(existingName, newName) == 0) return 0;
   return errno == ENOENT && !Exists(existingName) ? 1 : 2;
 }
 
