@@ -17,10 +17,10 @@ void AddToWindow(Session& s, uint32_t targetBytes, uint32_t maximumBytes, int32_
   frame.maximum = maximumBytes;
   bool key = keyRequest != 0;
   if (s.keyInterval != 0 && --s.keyCountdown <= 0) key = true;
-  // The first frame has nothing to refer to.
-  if (s.framesWritten + w.buffered == 0) key = true;
   if (key) s.keyCountdown = int32_t(s.keyInterval);
-  frame.key = key;
+  // The first frame has nothing to refer to, so it is a key frame whatever the host asked; the
+  // countdown of the key interval runs on as if the host had not forgotten.
+  frame.key = key || s.framesWritten + w.buffered == 0;
   ++w.buffered;
   const bool last = s.framesWritten + w.buffered == s.totalFrames;
   if (w.buffered == s.windowSize || last) ProcessWindow(s, last);
