@@ -4,12 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "quor_block_header.h"
 
-// Where a block came from, kept in the byte two before it.
-constexpr uint8_t kSourceDefault = 0;
-constexpr uint8_t kSourceHook = 3;
-constexpr size_t kOverhead = 64;
+namespace {
 
 std::atomic<QuorAllocateHook> g_allocate{nullptr};
 std::atomic<QuorReleaseHook> g_release{nullptr};
@@ -21,40 +18,31 @@ extern "C" void QuorSetMemoryHooks(QuorAllocateHook allocate, QuorReleaseHook re
   g_release = release;
 }
 
+// Blocks are zeroed: a hook's memory here, the heap's by calloc.
 extern "C" void* QuorAlloc(size_t bytes) {
-  if (bytes == 0 || bytes == 0xFFFFFFFFu || bytes > SIZE_MAX - kOverhead) return nullptr;
-  const size_t total = bytes + kOverhead;
-  uint8_t source = kSourceDefault;
+  if (bytes == 0 || bytes == 0xFFFFFFFFu || bytes > SIZE_MAX - quor::kBlockOverhead) return nullptr;
+  const size_t total = bytes + quor::kBlockOverhead;
+  uint8_t origin = quor::kBlockFromDefault;
   void* raw = nullptr;
-  QuorReleaseHook release = g_release.load();
+  const QuorReleaseHook release = g_release.load();
   if (QuorAllocateHook hook = g_allocate.load()) {
     raw = hook(total);
     if (raw == reinterpret_cast<void*>(UINTPTR_MAX)) return nullptr;
     if (raw) {
       std::memset(raw, 0, total);
-      source = kSourceHook;
+      origin = quor::kBlockFromHook;
     }
   }
   if (!raw) raw = std::calloc(1, total);
   if (!raw) return nullptr;
-  // The block starts at the next multiple of 32 that lies 33 to 64 bytes past the start.
-  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t block = (start + 64) & ~uintptr_t(31);
-  uint8_t* p = reinterpret_cast<uint8_t*>(block);
-  p[-1] = static_cast<uint8_t>(block - start);
-  p[-2] = source;
-  if (source == kSourceHook) std::memcpy(p - 16, &release, sizeof release);
-  return p;
+  return quor::PlaceBlock(raw, origin, release);
 }
 
 extern "C" void QuorFree(void* block) {
   if (!block) return;
-  uint8_t* p = static_cast<uint8_t*>(block);
-  void* raw = p - p[-1];
-  if (p[-2] == kSourceHook) {
-    QuorReleaseHook release;
-    std::memcpy(&release, p - 16, sizeof release);
-    if (release) release(raw);
+  void* raw = quor::RawOfBlock(block);
+  if (quor::OriginOfBlock(block) == quor::kBlockFromHook) {
+    if (const auto release = quor::ReleaseOfBlock<QuorReleaseHook>(block)) release(raw);
     return;
   }
   std::free(raw);

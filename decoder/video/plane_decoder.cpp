@@ -7,24 +7,12 @@
 #include "block_draw.h"
 #include "quor.h"
 #include "quor_video.h"
+#include "block_types.h"
 #include "tables.h"
 #include "value_streams.h"
 
 namespace quor::video {
 namespace {
-
-enum BlockType : uint8_t {
-  kSkip = 0,
-  kScaled = 1,
-  kMotion = 2,
-  kRun = 3,
-  kResidue = 4,
-  kIntra = 5,
-  kFill = 6,
-  kInter = 7,
-  kPattern = 8,
-  kRaw = 9,
-};
 
 struct Plane {
   uint8_t* dst;

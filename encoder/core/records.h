@@ -7,22 +7,15 @@
 #include <cstdint>
 #include <span>
 
+#include "block_types.h"
+
 namespace quor::make {
 
-// Block types as the bitstream numbers them.
-enum BlockType : uint8_t {
-  kSkip = 0,
-  kScaled = 1,   // a 16x16 area coded at half resolution
-  kMotion = 2,
-  kRun = 3,
-  kResidue = 4,
-  kIntra = 5,
-  kFill = 6,
-  kInter = 7,
-  kPattern = 8,
-  kRaw = 9,
-  kFourBlocks = 15,  // a macroblock's point "the four 8x8 blocks as allocated"
-};
+// Block types as the bitstream numbers them (the decoder's own), and a macroblock's point "the
+// four 8x8 blocks as allocated".
+using video::kSkip, video::kScaled, video::kMotion, video::kRun, video::kResidue, video::kIntra, video::kFill,
+    video::kInter, video::kPattern, video::kRaw;
+inline constexpr uint8_t kFourBlocks = 15;
 
 // One rate-distortion candidate. Rate in 1/256 bit, distortion as a sum of absolute differences.
 //   run: scan index * 256 + smoothing threshold   residue: event limit

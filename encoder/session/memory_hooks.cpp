@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quor_block_header.h"
+
 namespace {
 
-constexpr uint8_t kFromHeap = 0;
-constexpr uint8_t kFromHook = 3;
 constexpr uintptr_t kRefused = ~uintptr_t(0);
 
 std::atomic<JovAllocateProc> g_allocate{nullptr};
@@ -20,39 +20,28 @@ extern "C" void QUOR_CALL JovSetMemory(JovAllocateProc allocate, JovReleaseProc 
   g_release = release;
 }
 
-// The raw block is 64 bytes larger than asked; the block handed out starts 33..64 bytes into it
-// on a multiple of 32. Before it: the advance (1 byte), the origin (1 byte) and, for blocks of
-// the host's hook, the release hook current at allocation (a pointer, 16 bytes before).
+// Unlike the decoder's allocator, the blocks are not cleared.
 extern "C" void* QUOR_CALL jovmalloc(uint32_t bytes) {
   if (bytes == 0 || bytes == 0xFFFFFFFFu) return nullptr;
-  const size_t total = size_t(bytes) + 64;
-  uint8_t origin = kFromHeap;
+  const size_t total = size_t(bytes) + quor::kBlockOverhead;
+  uint8_t origin = quor::kBlockFromDefault;
   void* raw = nullptr;
   const JovReleaseProc release = g_release.load();
   if (const JovAllocateProc allocate = g_allocate.load()) {
     raw = allocate(uint32_t(total <= 0xFFFFFFFFu ? total : 0xFFFFFFFFu));
     if (reinterpret_cast<uintptr_t>(raw) == kRefused) return nullptr;
-    if (raw) origin = kFromHook;
+    if (raw) origin = quor::kBlockFromHook;
   }
   if (!raw) raw = std::malloc(total);
   if (!raw) return nullptr;
-  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t advance = 64 - start % 32;
-  uint8_t* block = static_cast<uint8_t*>(raw) + advance;
-  block[-1] = uint8_t(advance);
-  block[-2] = origin;
-  if (origin == kFromHook) std::memcpy(block - 16, &release, sizeof release);
-  return block;
+  return quor::PlaceBlock(raw, origin, release);
 }
 
 extern "C" void QUOR_CALL jovfree(void* pointer) {
   if (!pointer) return;
-  uint8_t* block = static_cast<uint8_t*>(pointer);
-  void* raw = block - block[-1];
-  if (block[-2] == kFromHook) {
-    JovReleaseProc release;
-    std::memcpy(&release, block - 16, sizeof release);
-    if (release) release(raw);
+  void* raw = quor::RawOfBlock(pointer);
+  if (quor::OriginOfBlock(pointer) == quor::kBlockFromHook) {
+    if (const auto release = quor::ReleaseOfBlock<JovReleaseProc>(pointer)) release(raw);
     return;
   }
   std::free(raw);

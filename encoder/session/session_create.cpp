@@ -1,5 +1,6 @@
 // QuorMake: the temporary file, the session's one block of memory, the header and tables.
 #include <cstdio>
+#include <numeric>
 #include <cstring>
 #include <new>
 
@@ -21,15 +22,6 @@ const char* const kCantCreate =
     "  2) compressing to a drive that is full (out of disk space), or\n"
     "  3) compressing multiple files to the same Quor output filename.";
 const char* const kOutOfMemory = "Out of memory!";
-
-uint32_t Gcd(uint32_t a, uint32_t b) {
-  while (b) {
-    const uint32_t t = a % b;
-    a = b;
-    b = t;
-  }
-  return a;
-}
 
 uint32_t RoundUp8(uint32_t n) { return (n + 7) & ~7u; }
 
@@ -130,7 +122,7 @@ extern "C" QuorMakeSession* QUOR_CALL QuorMake(const char* destination, int32_t 
   std::memcpy(s->temporary, temporary, kNameSize);
   s->width = width;
   s->height = height;
-  const uint32_t g = Gcd(rateNumerator, rateDenominator);
+  const uint32_t g = std::gcd(rateNumerator, rateDenominator);
   s->rate = {rateNumerator / g, rateDenominator / g};
   s->videoFlags = (layout.colour ? 0 : 0x20000u) | (layout.alpha ? 0x100000u : 0);
   s->frameIndex = index;

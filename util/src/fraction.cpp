@@ -1,19 +1,11 @@
 // Exact decimal fractions: atofr and the reduction by the greatest common divisor.
 #include <cstdint>
+#include <numeric>
 
 #include "jov_strings.h"
 #include "text_chars.h"
 
 namespace {
-
-uint32_t Gcd(uint32_t a, uint32_t b) {
-  while (b) {
-    const uint32_t r = a % b;
-    a = b;
-    b = r;
-  }
-  return a;
-}
 
 struct Ratio {
   uint32_t numerator = 0;
@@ -22,7 +14,7 @@ struct Ratio {
 
 void Reduce(Ratio& r) {
   if (r.numerator == 0 || r.denominator == 0) return;
-  const uint32_t divisor = Gcd(r.numerator, r.denominator);
+  const uint32_t divisor = std::gcd(r.numerator, r.denominator);
   r.numerator /= divisor;
   r.denominator /= divisor;
 }
