@@ -29,7 +29,9 @@ uint32_t RoundUp8(uint32_t n) { return (n + 7) & ~7u; }
 const char* Refusal(const char* destination, int32_t pitch, uint32_t width, uint32_t height, uint32_t frames,
                     uint32_t rateNumerator, uint32_t rateDenominator, uint32_t trackCount, const QuorMakeTrack* tracks) {
   if (!destination || !*destination) return "Quor needs the name of the movie to make.";
-  if (std::strlen(destination) + 5 > kNameSize) return "The name of the Quor movie is too long.";
+  // The temporary file's name (the destination's and ".tmp") must fit the buffered file's name.
+  if (std::strlen(destination) + 4 >= JOV_FILE_NAME_SIZE)
+    return "The name of the Quor movie is too long (at most 123 characters, its folder included).";
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
     return "The picture size must be 1 to 16384 pixels each way.";
   if (frames == 0) return "A Quor movie needs at least one frame.";

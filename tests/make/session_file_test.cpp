@@ -167,6 +167,18 @@ TEST_F(SessionFile, HostileArgumentsAreRefusedWithAText) {
     EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
     EXPECT_FALSE(std::filesystem::exists(Path("bad.qor.tmp"))) << c.says;
   }
+  // The temporary file's name must fit the buffered file's 127 bytes.
+  const std::string longName = Path(std::string(130, 'n') + ".qor");
+  std::string said;
+  static std::string* text;
+  text = &said;
+  EXPECT_EQ(QuorMake(longName.c_str(), 64, 16, 16, 5, 0, 0, 25, 1, 0, nullptr, 8,
+                     [](int32_t, QuorMakeSession*, const char* t) -> int32_t {
+                       *text = t;
+                       return 0;
+                     }),
+            nullptr);
+  EXPECT_NE(said.find("too long"), std::string::npos) << said;
   // A bottom-up picture (negative pitch) is fine; null pixels are ignored; null sessions too.
   const Clip clip = MakeClip(ClipKind::kFlat, 16, 16, 1);
   std::vector<uint8_t> flipped(clip.frames[0].size());
