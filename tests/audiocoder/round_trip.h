@@ -1,0 +1,24 @@
+// Sound through the coder and back through the decoder, block by block, as a movie's packets
+// carry it: each block decoded from an exact-size copy and cut to its decoded byte count.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace quor::test {
+
+struct RoundTrip {
+  std::vector<int16_t> decoded;
+  std::vector<uint32_t> decodedBytes;  // per block, as the coder reported them
+  uint64_t codedBytes = 0;
+  bool blocksReadExactly = true;    // the decoder ended every block where the coder did
+  bool blockLengthsInWords = true;  // every block a multiple of 4 bytes
+  std::vector<int16_t> lastBlockOutput;  // the decoder's whole output of the last block
+};
+
+// `chunk`: samples handed in per block at most (0: as many as the input area takes).
+RoundTrip EncodeAndDecode(uint32_t rate, uint32_t channels, uint32_t level, std::span<const int16_t> samples,
+                          uint32_t chunk = 0);
+
+}  // namespace quor::test
