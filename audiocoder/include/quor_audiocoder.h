@@ -40,9 +40,10 @@ struct CompressedBlock {
 };
 
 // Compresses the block made of the kept overlap and the `bytesPut` bytes written into the input
-// area (at most its size; an odd last byte is not a sample and is ignored). A block with fewer
-// samples than it holds repeats each channel's last sample. `level` 0 is the finest; higher
-// levels allow more noise. Empty for a null coder.
+// area (at most its size; an odd last byte is not a sample and is ignored). Fewer bytes than the
+// area holds mean that the source has ended: the block repeats each channel's last sample, and
+// only what is pending follows. `level` 0 is the finest; higher levels allow more noise. Empty
+// for a null coder.
 CompressedBlock Compress(Coder* coder, uint32_t level, uint32_t bytesPut);
 
 // Bytes handed in that no block has reported yet.

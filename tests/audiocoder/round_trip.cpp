@@ -16,8 +16,7 @@ struct CloseDecoder {
 
 }  // namespace
 
-RoundTrip EncodeAndDecode(uint32_t rate, uint32_t channels, uint32_t level, std::span<const int16_t> samples,
-                          uint32_t chunk) {
+RoundTrip EncodeAndDecode(uint32_t rate, uint32_t channels, uint32_t level, std::span<const int16_t> samples) {
   namespace coder = quor::audiocoder;
   std::unique_ptr<coder::Coder, coder::ReleaseCoder> encoder(coder::Create(rate, channels));
   std::unique_ptr<QuorAudioDecoder, CloseDecoder> decoder(QuorAudioDecoderOpen(rate, channels, 1));
@@ -26,8 +25,7 @@ RoundTrip EncodeAndDecode(uint32_t rate, uint32_t channels, uint32_t level, std:
   size_t at = 0;
   while (at < samples.size() || coder::PendingBytes(encoder.get()) != 0) {
     const std::span<uint8_t> area = coder::InputArea(encoder.get());
-    size_t take = std::min(area.size() / 2, samples.size() - at);
-    if (chunk != 0) take = std::min<size_t>(take, chunk);
+    const size_t take = std::min(area.size() / 2, samples.size() - at);
     for (size_t i = 0; i < take; ++i) {
       const auto value = static_cast<uint16_t>(samples[at + i]);
       area[2 * i] = static_cast<uint8_t>(value);

@@ -17,8 +17,7 @@ struct RoundTrip {
   std::vector<int16_t> lastBlockOutput;  // the decoder's whole output of the last block
 };
 
-// `chunk`: samples handed in per block at most (0: as many as the input area takes).
-RoundTrip EncodeAndDecode(uint32_t rate, uint32_t channels, uint32_t level, std::span<const int16_t> samples,
-                          uint32_t chunk = 0);
+// Every block takes as many samples as its input area holds, the last one what is left.
+RoundTrip EncodeAndDecode(uint32_t rate, uint32_t channels, uint32_t level, std::span<const int16_t> samples);
 
 }  // namespace quor::test
