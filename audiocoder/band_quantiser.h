@@ -10,16 +10,18 @@ namespace quor::audiocoder {
 inline constexpr int32_t kMaxQuantised = 32767;
 
 // x times the step's single-precision reciprocal, rounded half away from zero, limited to
-// -32767 .. 32767.
-inline int32_t QuantiseValue(float x, float reciprocal) {
+// -32767 .. 32767; a whole number as a float. Without branches, so that loops over it vectorise.
+inline float QuantisedValue(float x, float reciprocal) {
   float y = x * reciprocal;
   // Anything beyond +-32768 ends at the limit anyway; inside, the integer conversion is exact.
   y = y < 32768.0f ? y : 32768.0f;
   y = y > -32768.0f ? y : -32768.0f;
-  int32_t v = static_cast<int32_t>(y);  // toward zero
-  const float fraction = y - static_cast<float>(v);
-  v += (fraction >= 0.5f) - (fraction <= -0.5f);
-  return v < -kMaxQuantised ? -kMaxQuantised : (v > kMaxQuantised ? kMaxQuantised : v);
+  float v = static_cast<float>(static_cast<int32_t>(y));  // toward zero
+  const float fraction = y - v;
+  v += fraction >= 0.5f ? 1.0f : 0.0f;
+  v -= fraction <= -0.5f ? 1.0f : 0.0f;
+  v = v < static_cast<float>(kMaxQuantised) ? v : static_cast<float>(kMaxQuantised);
+  return v > -static_cast<float>(kMaxQuantised) ? v : -static_cast<float>(kMaxQuantised);
 }
 
 // Sum of the squared differences between the values and their reconstructions at `index`.

@@ -1,14 +1,17 @@
 // Audio encoding of 30 seconds of a 44100 Hz stereo music-like signal (harmonic notes with
 // attack and decay, a little noise) on one core: our coder at level 2 (the baseline) and at
 // other levels, beside two general-purpose perceptual encoders run as separate processes on the
-// same signal written as a WAV file (skipped when they are not installed). Counters: times real
-// time, the bitrate, and the SNR of the decoded sound against the input (our decoder for ours,
-// each tool's own decoder for theirs; SNR is not what perceptual coders aim at, so theirs is
-// reported but says little about their quality). Ratios: time per 30 seconds of sound as a
-// multiple of our level-2 encode.
+// same signal written as a WAV file (skipped when they are not installed). Times are processor
+// time (ours: this thread's; theirs: the child processes'), so that other work on the machine
+// does not count. Counters: times real time, the bitrate, and the SNR of the decoded sound
+// against the input (our decoder for ours, each tool's own decoder for theirs; SNR is not what
+// perceptual coders aim at, so theirs is reported but says little about their quality).
+// Ratios: processor time per 30 seconds of sound as a multiple of our level-2 encode.
 #include <benchmark/benchmark.h>
 #include <quor_audio.h>
 #include <quor_audiocoder.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,8 +85,21 @@ double OurSnr(const Encoded& encoded) {
   return quor::test::SignalToNoiseDb(Music(), decoded);
 }
 
-void Report(benchmark::State& state, uint64_t codedBytes, double snr) {
-  state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(kSeconds) * state.iterations(), benchmark::Counter::kIsRate);
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+double ChildSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void Report(benchmark::State& state, double processorSeconds, uint64_t codedBytes, double snr) {
+  state.counters["x_realtime"] = static_cast<double>(kSeconds) * state.iterations() / processorSeconds;
   state.counters["kbit_s"] = static_cast<double>(codedBytes) * 8.0 / 1000.0 / kSeconds;
   state.counters["snr_db"] = snr;
 }
@@ -91,8 +107,15 @@ void Report(benchmark::State& state, uint64_t codedBytes, double snr) {
 void EncodeQuor(benchmark::State& state, uint32_t level) {
   Music();
   uint64_t bytes = 0;
-  for (auto _ : state) bytes = Encode(level, false).bytes;
-  Report(state, bytes, OurSnr(Encode(level, true)));
+  double total = 0.0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    bytes = Encode(level, false).bytes;
+    const double seconds = ThreadSeconds() - start;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  Report(state, total, bytes, OurSnr(Encode(level, true)));
 }
 
 void EncodeQuorLevel2(benchmark::State& state) { EncodeQuor(state, kLevel); }
@@ -159,15 +182,20 @@ void EncodeWithTool(benchmark::State& state, const char* encoder, const char* de
     return;
   }
   const Scratch& files = Files();
+  double total = 0.0;
   for (auto _ : state) {
+    const double start = ChildSeconds();
     if (!Run(encode)) {
       state.SkipWithError((std::string(encoder) + " failed").c_str());
       return;
     }
+    const double seconds = ChildSeconds() - start;
+    state.SetIterationTime(seconds);
+    total += seconds;
   }
   const uint64_t bytes = std::filesystem::file_size(files.Path(output));
   const double snr = Run(decode) ? ToolSnr(files.Path(decodedName)) : -1.0;
-  Report(state, bytes, snr);
+  Report(state, total, bytes, snr);
 }
 
 void EncodeOggenc(benchmark::State& state) {
@@ -183,10 +211,10 @@ void EncodeOpusenc(benchmark::State& state) {
                  "music-opus.wav");
 }
 
-BENCHMARK(EncodeQuorLevel2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EncodeQuorAtLevel)->ArgName("level")->Arg(0)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EncodeOggenc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(EncodeOpusenc)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(EncodeQuorLevel2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(EncodeQuorAtLevel)->ArgName("level")->Arg(0)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(EncodeOggenc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(EncodeOpusenc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

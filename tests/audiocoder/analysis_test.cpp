@@ -139,7 +139,7 @@ TEST(AudioCoderAnalysis, QuantisationRoundsHalfAwayAndSaturates) {
   const Case cases[] = {{2.5f, 1.0f, 3},         {-2.5f, 1.0f, -3},       {2.4999f, 1.0f, 2},     {-0.5f, 1.0f, -1},
                         {0.49f, 1.0f, 0},        {40000.0f, 1.0f, 32767}, {-1e9f, 1.0f, -32767}, {32767.5f, 1.0f, 32767},
                         {10.0f, 0.25f, 3}};
-  for (const Case& c : cases) EXPECT_EQ(audiocoder::QuantiseValue(c.x, c.reciprocal), c.q) << c.x;
+  for (const Case& c : cases) EXPECT_EQ(audiocoder::QuantisedValue(c.x, c.reciprocal), static_cast<float>(c.q)) << c.x;
 }
 
 }  // namespace
