@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "frame_budget.h"
 #include "frame_job.h"
@@ -60,6 +61,7 @@ struct Session : QuorMakeSession {
   std::atomic<int32_t> patchers{0};
   std::atomic<int> cancel{kRunning};
   bool writeErrorReported = false;
+  std::vector<uint8_t> packet;  // the audio packets of the frame being written
 };
 
 inline Session* AsSession(QuorMakeSession* s) { return static_cast<Session*>(s); }

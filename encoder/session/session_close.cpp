@@ -2,6 +2,7 @@
 // destination's place (or thrown away).
 #include <cstdio>
 
+#include "audio_packets.h"
 #include "header_writer.h"
 #include "jov_os_file.h"
 #include "memory_hooks.h"
@@ -51,7 +52,7 @@ extern "C" uint32_t QUOR_CALL QuorMakeClose(QuorMakeSession* session, int32_t di
   if (!throwAway)
     while (!Checkpoint(s)) {
     }
-  // (Each track's audio coder is released here.)
+  for (uint32_t t = 0; t < s.trackCount; ++t) ReleaseTrack(s.tracks[t]);
   uint32_t size;
   {
     WriterScope writer(s);
@@ -65,6 +66,7 @@ extern "C" uint32_t QUOR_CALL QuorMakeClose(QuorMakeSession* session, int32_t di
     JovFileErase(s.temporary);
   else
     PutInPlace(s);
+  for (uint32_t t = 0; t < s.trackCount; ++t) s.tracks[t].~TrackState();
   s.~Session();
   jovfree(&s);
   return size;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "audio_packets.h"
 #include "header_writer.h"
 #include "memory_hooks.h"
 #include "plane_writer.h"
@@ -41,7 +42,9 @@ const char* Refusal(const char* destination, int32_t pitch, uint32_t width, uint
     return "The picture rows must be at least four bytes per pixel apart.";
   if (rateNumerator == 0 || rateDenominator == 0) return "The frame rate must have a nonzero numerator and denominator.";
   if (trackCount > 0 && !tracks) return "The audio tracks are missing.";
-  if (trackCount > 0) return "This build of quormake makes movies without sound tracks only.";
+  if (trackCount > 1024) return "Too many audio tracks.";
+  for (uint32_t t = 0; t < trackCount; ++t)
+    if (tracks[t].rate == 0 || tracks[t].rate > 0xFFFF) return "An audio track's sample rate must be 1 to 65535 Hz.";
   return nullptr;
 }
 
@@ -94,6 +97,8 @@ extern "C" QuorMakeSession* QUOR_CALL QuorMake(const char* destination, int32_t 
   Reservation reservation;
   uint32_t* index = nullptr;
   reservation.Add(size_t(frames) + 1, &index);
+  TrackState* states = nullptr;
+  reservation.Add(trackCount, &states);
   // Planes of the window's slots, then the reference, then the two reconstruction sets.
   std::array<std::array<uint8_t*, kPlaneCount>, kMaxWindow + 3> planes{};
   auto addSet = [&](std::array<uint8_t*, kPlaneCount>& set) {
@@ -118,6 +123,7 @@ extern "C" QuorMakeSession* QUOR_CALL QuorMake(const char* destination, int32_t 
   }
   Session* s = new (block) Session();
   std::memset(index, 0, (size_t(frames) + 1) * 4);
+  for (uint32_t t = 0; t < trackCount; ++t) new (&states[t]) TrackState();
   s->totalFrames = frames;
   s->progressFrame = -1;
   std::snprintf(s->destination, kNameSize, "%s", destination);
@@ -150,6 +156,21 @@ extern "C" QuorMakeSession* QUOR_CALL QuorMake(const char* destination, int32_t 
         s->window.reconstruction.set[r][p] = {planes[kMaxWindow + 1 + r][p], layout.Width(p), layout.Height(p)};
   for (unsigned p = 0; p < kPlaneCount; ++p)
     if (output[p]) s->window.output[p] = {output[p], outputBytes[p]};
+  s->tracks = states;
+  s->trackCount = trackCount;
+  for (uint32_t t = 0; t < trackCount; ++t) {
+    if (!SetUpTrack(states[t], tracks[t], frames, s->rate)) {
+      // A track without its coder must not be fed: no session.
+      s->status = nullptr;
+      tell(kOutOfMemory);
+      for (uint32_t u = 0; u < t; ++u) ReleaseTrack(states[u]);
+      JovFileClose(file);
+      JovFileErase(temporary);
+      s->~Session();
+      jovfree(block);
+      return nullptr;
+    }
+  }
   InitPlaneStats(s->stats[kPlaneY], PlaneKind::kLuma);
   InitPlaneStats(s->stats[kPlaneCr], PlaneKind::kChroma);
   InitPlaneStats(s->stats[kPlaneCb], PlaneKind::kChroma);

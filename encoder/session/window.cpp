@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio_packets.h"
 #include "complexity.h"
 #include "frame_encoder.h"
 #include "frame_observer.h"
@@ -80,7 +81,10 @@ bool WriteFrame(Session& s, uint32_t j, uint32_t budget) {
   }
 
   WriterScope writer(s);
-  // Audio packets go here, one per track, ahead of the video.
+  // One audio packet per track, ahead of the video.
+  s.packet.clear();
+  for (uint32_t t = 0; t < s.trackCount; ++t) AppendAudioPacket(s.tracks[t], &s, n, s.rate, s.packet);
+  JovFilePutNB(s.file, s.packet.data(), uint32_t(s.packet.size()));
   const uint32_t videoStart = JovFileGetPos(s.file);
   if (s.layout.alpha) {
     JovFilePut32(s.file, uint32_t(result.bytes[kPlaneAlpha] + 4));
