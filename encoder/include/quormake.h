@@ -94,6 +94,30 @@ void QUOR_CALL QuorMakeCancel(QuorMakeSession* session, int32_t state);
  * 32 only asks. */
 uint32_t QUOR_CDECL QuorMakeSetMaxCPUs(uint32_t count);
 
+/* What QuorMix passes as the session argument of its status and audio procs. */
+typedef struct QuorMixProgress {
+  uint32_t frame;        /* the frame being written (from 0) */
+  uint32_t outputBytes;  /* written so far */
+  uint32_t inputSize;    /* of the input file */
+  uint32_t width, height;
+  uint32_t reserved;
+  uint32_t frameCount;
+  uint32_t rateNumerator, rateDenominator;  /* the output's frame rate */
+} QuorMixProgress;
+
+/* Copies the movie at `inputOffset` in `input` to `output` (which may be the input's name) with
+ * a new set of audio tracks; the video of every frame is copied byte for byte. Each description
+ * whose id names an input track replaces it (with an audioProc) or drops it (without); the
+ * others are added as new tracks (without an audioProc: ignored). The mixer sets each used
+ * description's rate to 0. rateNumerator/rateDenominator, both nonzero, replace the frame rate.
+ * audioDelay: 0 new sound starts with the first frame; d >= 1 at frame d; d <= -1 after -d ms.
+ * The status proc gets code 1 with "" before each frame (nonzero stops the mix, which is thrown
+ * away) and code 2 with failure texts; its session argument is a QuorMixProgress. Returns the
+ * size of the movie written, or 0 when none was. */
+uint32_t QUOR_CALL QuorMix(const char* input, const char* output, uint32_t inputOffset, uint32_t rateNumerator,
+                           uint32_t rateDenominator, int32_t audioDelay, uint32_t descriptionCount,
+                           QuorMakeTrack* descriptions, QuorMakeStatusProc status);
+
 /* Memory: a host may supply the underlying memory. The allocate hook returns a block, null to
  * let the library use its heap, or a pointer with all bits set to refuse. */
 typedef void*(QUOR_CALL* JovAllocateProc)(uint32_t bytes);

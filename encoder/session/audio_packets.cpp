@@ -59,7 +59,11 @@ void AppendAudioPacket(TrackState& s, QuorMakeSession* session, uint32_t n, cons
   do {
     const std::span<uint8_t> area = coder::InputArea(c);
     const uint32_t asked = uint32_t(area.size());
-    uint32_t got = s.audioProc ? std::min(s.audioProc(session, s.userData, area.data(), asked), asked) : 0;
+    uint32_t got = std::min(s.silenceBytes, asked);
+    std::memset(area.data(), 0, got);
+    s.silenceBytes -= got;
+    if (got < asked && s.audioProc)
+      got += std::min(s.audioProc(session, s.userData, area.data() + got, asked - got), asked - got);
     // A source that ends early is filled with silence while the track's length lasts.
     if (got < asked && s.bytesLeft > got) {
       const uint32_t fill = std::min(asked, s.bytesLeft);
@@ -85,6 +89,15 @@ void AppendAudioPacket(TrackState& s, QuorMakeSession* session, uint32_t n, cons
   const uint32_t decoded = s.bytesDone - before;
   SetWord(out, start + 4, decoded);
   s.largestPacket = std::max(s.largestPacket, decoded);
+}
+
+uint32_t SilenceLead(const TrackState& s, int32_t delay, const FrameRate& rate) {
+  uint64_t bytes = 0;
+  if (delay >= 1)
+    bytes = uint64_t(s.bytesPerSecond) * uint32_t(delay - 1) * rate.denominator / rate.numerator;
+  else if (delay <= -1)
+    bytes = uint64_t(s.bytesPerSecond) * (uint64_t(-int64_t(delay))) / 1000;
+  return uint32_t(std::min<uint64_t>(bytes, 0xFFFFFFFFu)) & ~3u;
 }
 
 }  // namespace quor::make
