@@ -72,14 +72,14 @@ void AppendAudioPacket(TrackState& s, QuorMakeSession* session, uint32_t n, cons
     }
     ended = got < asked;
     s.rawBytesSeen += s.bits == 8 ? got / 2 : got;
-    const coder::Block block = coder::Compress(c, s.level, got);
-    s.codedBytesMade += block.bytes;
+    const coder::CompressedBlock block = coder::Compress(c, s.level, got);
+    s.codedBytesMade += uint32_t(block.bytes.size());
     // Hours of sound would overflow the counts; their ratio is all that is used.
     if (s.rawBytesSeen > 0x7FFFFFFFu) {
       s.rawBytesSeen /= 2;
       s.codedBytesMade /= 2;
     }
-    out.insert(out.end(), block.data, block.data + block.bytes);
+    out.insert(out.end(), block.bytes.begin(), block.bytes.end());
     const uint32_t decoded = std::min(block.decodedBytes, s.bytesLeft);
     s.bytesDone += decoded;
     s.bytesLeft -= decoded;

@@ -56,7 +56,7 @@ MakeRun MakeTest::Make(const std::string& name, const Clip& clip, const MakeOpti
   make::SetFrameObserver(Observe, &run);
   const uint32_t announced = o.framesAnnounced ? o.framesAnnounced : uint32_t(clip.frames.size());
   QuorMakeSession* s = QuorMake(Path(name).c_str(), int32_t(clip.width * 4), clip.width, clip.height, announced,
-                                o.keyInterval, o.formatCode, o.rateNumerator, o.rateDenominator, 0, nullptr,
+                                o.keyInterval, o.formatCode, o.rateNumerator, o.rateDenominator, uint32_t(o.tracks.size()), o.tracks.data(),
                                 o.windowSize, statusProc_ ? statusProc_ : RecordStatus);
   run.made = s != nullptr;
   if (s) {

@@ -25,6 +25,7 @@ struct MakeOptions {
   std::vector<int32_t> keyRequests;  // per frame (missing: 0)
   uint32_t framesAnnounced = 0;      // 0: the clip's length
   uint32_t framesPut = 0;            // 0: the clip's length
+  std::vector<QuorMakeTrack> tracks;
 };
 
 // What a run saw: the status calls and the reconstruction of every frame written.

@@ -32,7 +32,7 @@ TEST_F(SharedLibrary, AHostDrivesItThroughDlsym) {
   void* library = dlopen(QUORMAKE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   const char* names[] = {"QuorMake",      "QuorMakePutVideo", "QuorMakeFlush", "QuorMakeClose", "QuorMakeCancel",
-                         "QuorMakeSetMaxCPUs", "JovSetMemory", "jovmalloc",     "jovfree",       "JovTimerRead"};
+                         "QuorMakeSetMaxCPUs", "QuorMix", "JovSetMemory", "jovmalloc",     "jovfree",       "JovTimerRead"};
   for (const char* name : names) EXPECT_NE(dlsym(library, name), nullptr) << name;
   // Nothing of its insides: the encoder's stages, the buffered file, the allocator's helpers.
   for (const char* hidden : {"JovFileOpen", "JovFileCreateWithRead", "QuorDecodePlane", "QuorAlloc",
