@@ -1,5 +1,6 @@
-// Planes with every chunk layout and symbol-map form, older colours, and whole frames: alpha,
-// grayscale, the older layout, odd sizes and motion between two frames.
+// Planes with every chunk layout and symbol-map form, ordinary planes of every block type,
+// older colours, and whole frames: alpha, grayscale, the older layout, odd sizes and motion
+// between two frames.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,6 +14,7 @@ namespace {
 using namespace quor::test;
 using quor::test::PlaneBuffers;
 using quor::test::PlaneOf;
+namespace make = quor::make;
 
 constexpr uint32_t kOlder = QUOR_OPEN_OLDER_VIDEO;
 
@@ -71,13 +73,35 @@ TEST(VideoPlane, BlockTypeRunsAndFillsExpandAsWritten) {
   EXPECT_EQ(p.At(127, 31), 50);
 }
 
+TEST(VideoPlane, OrdinaryPlanesOfEveryBlockTypeDecodeToTheWritersPicture) {
+  // Two frames of a moving scene, every block and area chosen among the encoder's own candidates.
+  const PlanePicture before = Scene(64, 48, 3), now = Scene(64, 48, 3, 2, -1);
+  for (const bool key : {true, false}) {
+    SCOPED_TRACE(key ? "key" : "inter");
+    const BlockChoices choices = MixedChoices(now, before, key, 17);
+    bool used[10] = {};
+    for (const make::BlockRecord& r : choices.Records())
+      if (!r.covered && !r.continuation) used[r.chosen.type] = true;
+    for (uint8_t type : {make::kScaled, make::kRun, make::kIntra, make::kFill, make::kPattern, make::kRaw})
+      EXPECT_TRUE(used[type]) << "no block of type " << int(type);
+    for (uint8_t type : {make::kSkip, make::kMotion, make::kResidue, make::kInter})
+      EXPECT_EQ(used[type], !key) << "type " << int(type);
+    const WrittenPlane written = WriteChosenPlane(choices, now, before, key);
+    PlaneBuffers p(64, 48, 64, 48);
+    p.previous = before.samples;
+    EXPECT_EQ(p.Decode(written.bytes), written.bytes.size());
+    EXPECT_EQ(p.plane, written.picture.samples);
+    if (!key) quor::test::WriteVideoSeed("ordinary_plane", 64, 48, quor::test::kSeedPlane, written.bytes);
+  }
+}
+
 TEST(VideoPlane, OlderStreamsMapColourValues) {
   // The same bits read as version i give the value, as an older stream the mapped colour.
   const std::array<uint8_t, 4> values = {0x80, 0x00, 0x7f, 0xff};
   const std::array<uint8_t, 4> older = {128, 128, 255, 1};
-  std::vector<std::vector<BlockSpec>> rows(1);
-  for (uint8_t v : values) rows[0].push_back(FillBlock(v));
-  const auto data = WritePlane(PlaneOf(32, 8, rows));
+  BlockChoices choices(32, 8);
+  for (uint32_t i = 0; i < 4; ++i) choices.Set(i, 0, make::kFill, values[i]);
+  const auto data = WriteChosenPlane(choices, PlanePicture(32, 8)).bytes;
   PlaneBuffers current(32, 8, 32, 16), old(32, 8, 32, 16);
   current.Decode(data);
   old.Decode(data, kOlder);
@@ -116,15 +140,27 @@ struct MovieBuffers {
   int front = 0;
 };
 
-// A plane of fill blocks, colour base + block index.
+// A plane of fill blocks, colour base + block index: as the encoder writes it, or for an older
+// stream with the older colour mapping.
 std::vector<uint8_t> FilledPlane(uint32_t width, uint32_t height, uint8_t base, bool older = false) {
+  if (!older) {
+    BlockChoices choices(width, height);
+    for (unsigned by = 0; by < height / 8; ++by)
+      for (unsigned bx = 0; bx < width / 8; ++bx) choices.Set(bx, by, make::kFill, uint8_t(base + by * 8 + bx));
+    return WriteChosenPlane(choices, PlanePicture(width, height)).bytes;
+  }
   std::vector<std::vector<BlockSpec>> rows(height / 8);
   for (unsigned by = 0; by < height / 8; ++by)
     for (unsigned bx = 0; bx < width / 8; ++bx)
       rows[by].push_back(FillBlock(uint8_t(base + by * 8 + bx)));
   PlaneSpec spec = PlaneOf(width, height, rows);
-  spec.older = older;
+  spec.older = true;
   return WritePlane(spec);
+}
+
+// A plane of skip blocks only.
+std::vector<uint8_t> SkippedPlane(uint32_t width, uint32_t height) {
+  return WriteChosenPlane(BlockChoices(width, height), PlanePicture(width, height)).bytes;
 }
 
 TEST(VideoFrame, LayoutsWithAlphaGrayscaleAndOlderStreams) {
@@ -189,54 +225,54 @@ TEST(VideoFrame, LumaSizeWordLocatesChromaAndOlderChromaFollowsTheLumaWords) {
 TEST(VideoFrame, TwoFramesWithMotionAndSkipOnlyFrame) {
   MovieBuffers m(32, 32);
   std::mt19937 rng(9);
-  std::array<uint8_t, 64> raw;
-  std::vector<std::vector<BlockSpec>> rows(4);
+  PlanePicture noise(32, 32);
+  for (uint8_t& v : noise.samples) v = uint8_t(rng());
+  BlockChoices raw(32, 32);
   for (unsigned by = 0; by < 4; ++by)
-    for (unsigned bx = 0; bx < 4; ++bx) {
-      for (auto& v : raw) v = uint8_t(rng());
-      rows[by].push_back(RawBlock(raw));
-    }
+    for (unsigned bx = 0; bx < 4; ++bx) raw.Set(bx, by, make::kRaw);
   FrameData key;
-  key.luma = WritePlane(PlaneOf(32, 32, rows));
+  key.luma = WriteChosenPlane(raw, noise).bytes;
   key.chroma1 = FilledPlane(16, 16, 1);
   key.chroma2 = FilledPlane(16, 16, 2);
   m.Decode(WriteFrame(key), 0, 0);
   const std::vector<uint8_t> first(m.Plane(0), m.Plane(0) + 32 * 32);
-  std::array<int16_t, 64> ac{};
-  ac[9] = 7;
-  std::array<int8_t, 64> residue{};
-  residue[5] = -20;
-  FrameData next;
-  next.luma = WritePlane(PlaneOf(32, 32, {{MotionBlock(3, 5), InterBlock(-1, 2, 50, ac, 2), SkipBlock(), SkipBlock()},
-                                          {ResidueBlock(7, -8, residue, 5, 127), SkipBlock(), SkipBlock(), MotionBlock(-15, -15)},
-                                          {SkipBlock(), SkipBlock(), SkipBlock(), SkipBlock()},
-                                          {SkipBlock(), SkipBlock(), SkipBlock(), SkipBlock()}}));
-  next.chroma1 = FilledPlane(16, 16, 3);
-  next.chroma2 = WritePlane(PlaneOf(16, 16, {{SkipBlock(), SkipBlock()}, {SkipBlock(), SkipBlock()}}));
-  m.Decode(WriteFrame(next), 0, 0);
-  const uint8_t* out = m.Plane(0);
+  EXPECT_EQ(first, noise.samples);
   auto block = [](const uint8_t* plane, unsigned x, unsigned y) {
     std::array<uint8_t, 64> b;
     for (unsigned r = 0; r < 8; ++r) std::memcpy(&b[r * 8], plane + (y + r) * 32 + x, 8);
     return b;
   };
+  // The next frame: motion, inter, residue and motion again, skips elsewhere, over a source
+  // whose inter block differs smoothly from its prediction and whose residue block by one value.
+  PlanePicture source = noise;
+  std::array<uint8_t, 64> smooth = block(first.data(), 7, 2);
+  for (unsigned k = 0; k < 64; ++k) smooth[k] = uint8_t(smooth[k] + int(k % 8) * 3 - int(k / 8) * 2);
+  source.SetBlock(8, 0, smooth);
+  std::array<uint8_t, 64> pred = block(first.data(), 7, 0);
+  pred[5] = uint8_t(pred[5] - 20);
+  source.SetBlock(0, 8, pred);
+  BlockChoices next(32, 32);
+  next.Set(0, 0, make::kMotion, 0, 3, 5).Set(1, 0, make::kInter, 2, -1, 2);
+  next.Set(0, 1, make::kResidue, 127, 7, -8).Set(3, 1, make::kMotion, 0, -15, -8);
+  const WrittenPlane luma = WriteChosenPlane(next, source, noise);
+  FrameData second;
+  second.luma = luma.bytes;
+  second.chroma1 = FilledPlane(16, 16, 3);
+  second.chroma2 = SkippedPlane(16, 16);
+  m.Decode(WriteFrame(second), 0, 0);
+  const uint8_t* out = m.Plane(0);
   EXPECT_EQ(block(out, 0, 0), block(first.data(), 3, 5));
   EXPECT_EQ(block(out, 24, 8), block(first.data(), 9, 0));
-  auto pred = block(first.data(), 7, 0);
-  ac[0] = 50;
-  std::array<uint8_t, 64> inter;
-  QuorIdctAdd(inter.data(), 8, ac.data(), 2, block(first.data(), 7, 2).data());
-  EXPECT_EQ(block(out, 8, 0), inter);
-  pred[5] = uint8_t(pred[5] - 20);
+  EXPECT_EQ(block(out, 8, 0), luma.picture.Block(8, 0));  // the prediction plus the coded difference
+  EXPECT_NE(block(out, 8, 0), block(first.data(), 7, 2));
   EXPECT_EQ(block(out, 0, 8), pred);
   EXPECT_EQ(block(out, 16, 16), block(first.data(), 16, 16));
   EXPECT_EQ(m.map, (std::vector<uint8_t>{1, 1, 1, 1, 0}));
   // A frame of skips copies the front picture and marks nothing.
   const std::vector<uint8_t> before(m.pictures[m.front]);
   FrameData skips;
-  std::vector<std::vector<BlockSpec>> skipRows(4, std::vector<BlockSpec>(4, SkipBlock()));
-  skips.luma = WritePlane(PlaneOf(32, 32, skipRows));
-  skips.chroma1 = skips.chroma2 = WritePlane(PlaneOf(16, 16, {{SkipBlock(), SkipBlock()}, {SkipBlock(), SkipBlock()}}));
+  skips.luma = SkippedPlane(32, 32);
+  skips.chroma1 = skips.chroma2 = SkippedPlane(16, 16);
   m.Decode(WriteFrame(skips), 0, 0);
   EXPECT_EQ(m.pictures[m.front], before);
   EXPECT_EQ(m.map, (std::vector<uint8_t>{0, 0, 0, 0, 0}));
@@ -249,18 +285,19 @@ namespace {
 TEST(VideoFrame, KeyFramesDecodeIntoOneSharedBuffer) {
   // A movie of key frames has one picture buffer: back and front are the same.
   std::mt19937 rng(4);
-  std::vector<std::vector<BlockSpec>> rows(2);
+  PlanePicture source = Scene(32, 16, 4);
+  BlockChoices choices(32, 16);
   for (unsigned bx = 0; bx < 4; ++bx) {
     std::array<uint8_t, 64> raw;
     for (auto& v : raw) v = uint8_t(rng());
-    std::array<int16_t, 64> ac{};
-    ac[bx + 1] = 9;
-    rows[0].push_back(RawBlock(raw));
-    rows[1].push_back(IntraBlock(int16_t(300 * bx), ac, bx));
+    source.SetBlock(bx * 8, 0, raw);
+    choices.Set(bx, 0, make::kRaw).Set(bx, 1, make::kIntra, uint16_t(bx));
   }
   FrameData f;
-  f.luma = WritePlane(PlaneOf(32, 16, rows));
-  f.chroma1 = f.chroma2 = WritePlane(PlaneOf(16, 8, {{FillBlock(4), FillBlock(5)}}));
+  f.luma = WriteChosenPlane(choices, source, PlanePicture(32, 16), true).bytes;
+  BlockChoices fills(16, 8);
+  fills.Set(0, 0, make::kFill, 4).Set(1, 0, make::kFill, 5);
+  f.chroma1 = f.chroma2 = WriteChosenPlane(fills, PlanePicture(16, 8)).bytes;
   const std::vector<uint8_t> video = WriteFrame(f);
   MovieBuffers separate(32, 16), shared(32, 16);
   separate.Decode(video, 0, 0);

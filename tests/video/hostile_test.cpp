@@ -61,11 +61,12 @@ TEST(VideoHostile, MotionVectorsAreClampedIntoThePreviousPlane) {
   PlaneBuffers p(16, 16, 16, 16);
   p.FillPrevious();
   const auto data = WritePlane(PlaneOf(16, 16, {{MotionBlock(-15, -15), MotionBlock(15, 3)},
-                                                {MotionBlock(-3, 15), SkipBlock()}}));
+                                                {MotionBlock(-3, 15), MotionBlock(-7, -15)}}));
   p.Decode(data);
   EXPECT_EQ(p.Block(0, 0), p.Block(p.previous, 0, 0));
   EXPECT_EQ(p.Block(8, 0), p.Block(p.previous, 8, 3));
   EXPECT_EQ(p.Block(0, 8), p.Block(p.previous, 0, 8));
+  EXPECT_EQ(p.Block(8, 8), p.Block(p.previous, 1, 0));  // only the vertical part is clamped
   quor::test::WriteVideoSeed("clamped_vectors", 16, 16, quor::test::kSeedPlane, data);
 }
 

@@ -1,5 +1,6 @@
 // Whole movies through the library: QuorOpenImage, QuorDecodeFrame (which calls the video
-// decoder) and QuorGetPicture, for version i with alpha and an older version in grayscale.
+// decoder) and QuorGetPicture, for version i with alpha (planes as the encoder writes them) and
+// an older version in grayscale.
 #include <gtest/gtest.h>
 
 #include "movie_writer.h"
@@ -9,19 +10,27 @@
 namespace {
 
 using namespace quor::test;
+namespace make = quor::make;
 
-std::vector<uint8_t> Filled(uint32_t width, uint32_t height, uint8_t colour, bool older = false) {
+std::vector<uint8_t> Filled(uint32_t width, uint32_t height, uint8_t colour) {
+  BlockChoices choices(width, height);
+  for (uint32_t by = 0; by < height / 8; ++by)
+    for (uint32_t bx = 0; bx < width / 8; ++bx) choices.Set(bx, by, make::kFill, colour);
+  return WriteChosenPlane(choices, PlanePicture(width, height)).bytes;
+}
+
+// Fills in the older colour mapping.
+std::vector<uint8_t> OlderFilled(uint32_t width, uint32_t height, uint8_t colour) {
   std::vector<std::vector<BlockSpec>> rows(height / 8, std::vector<BlockSpec>(width / 8, FillBlock(colour)));
   PlaneSpec spec = quor::test::PlaneOf(width, height, rows);
-  spec.older = older;
+  spec.older = true;
   return WritePlane(spec);
 }
 
 std::vector<uint8_t> Shifted(uint32_t width, uint32_t height) {
-  std::vector<std::vector<BlockSpec>> rows(height / 8, std::vector<BlockSpec>(width / 8, SkipBlock()));
-  rows[0][0] = MotionBlock(0, 0);
-  rows[0][1] = FillBlock(33);
-  return WritePlane(quor::test::PlaneOf(width, height, rows));
+  BlockChoices choices(width, height);
+  choices.Set(0, 0, make::kMotion, 0, 0, 0).Set(1, 0, make::kFill, 33);
+  return WriteChosenPlane(choices, PlanePicture(width, height)).bytes;
 }
 
 TEST(VideoMovie, VersionIWithAlphaDecodesThroughTheLibrary) {
@@ -74,7 +83,7 @@ TEST(VideoMovie, OlderGrayscaleMovieOfKeyFrames) {
   for (uint8_t c : {10, 20}) {
     FrameData f;
     f.older = true;
-    f.luma = Filled(16, 16, c, true);
+    f.luma = OlderFilled(16, 16, c);
     spec.frames.push_back({true, {}, WriteFrame(f)});
   }
   const std::vector<uint8_t> image = BuildMovie(spec);

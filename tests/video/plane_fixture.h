@@ -1,4 +1,5 @@
-// Buffers as a movie holds them, and helpers to decode crafted planes and frames into them.
+// Buffers as a movie holds them, and helpers to decode planes and frames into them: ordinary
+// planes from the encoder's plane writer, crafted ones from the test bitstream writer.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "bitstream_writer.h"
+#include "encoder_planes.h"
 #include "quor_blocks.h"
 #include "quor_video.h"
 #include "seeds.h"
@@ -51,6 +53,12 @@ struct PlaneBuffers {
     return b;
   }
   std::array<uint8_t, 64> Block(uint32_t x, uint32_t y) const { return Block(plane, x, y); }
+  // The coded width x height area of a buffer, as the encoder sees a picture.
+  PlanePicture Coded(const std::vector<uint8_t>& from) const {
+    PlanePicture p(width, height);
+    for (uint32_t y = 0; y < height; ++y) std::memcpy(&p.At(0, y), &from[size_t(y) * stride], width);
+    return p;
+  }
   uint8_t At(uint32_t x, uint32_t y) const { return plane[y * stride + x]; }
 
   uint32_t width, height, stride, rows, scale;
