@@ -1,7 +1,8 @@
-// Video decode speed on streams of mixed block types (intra, inter, residue, motion, run,
-// pattern, fill, raw, scaled) at 640 x 480 and 1280 x 720, as a multiple of the time memcpy takes
-// for the same picture bytes in the same run. Counters: frames/s and megapixels/s (coded luma
-// pixels).
+// Video decode speed on frames as the encoder's plane writer writes them, of mixed block types
+// (intra, inter, residue, motion, run, pattern, fill, raw, scaled, skip) chosen among the
+// encoder's own candidates for a moving scene, at 640 x 480 and 1280 x 720, as a multiple of the
+// time memcpy takes for the same picture bytes in the same run. Counters: frames/s and
+// megapixels/s (coded luma pixels).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bitstream_writer.h"
+#include "encoder_planes.h"
 #include "quor_video.h"
 #include "ratio_reporter.h"
 
@@ -20,21 +22,27 @@ struct Stream {
   std::vector<uint8_t> frame;
 };
 
+// A non-key plane of the scene moved by a few samples since the frame before.
+std::vector<uint8_t> ScenePlane(uint32_t width, uint32_t height, uint32_t seed) {
+  quor::test::ChoiceMix mix;
+  mix.skip = 4;
+  mix.motion = 4;
+  mix.fill = 3;
+  mix.scaled = 2;
+  const quor::test::PlanePicture before = quor::test::Scene(width, height, seed);
+  const quor::test::PlanePicture now = quor::test::Scene(width, height, seed, 3, 2);
+  return quor::test::WriteChosenPlane(quor::test::MixedChoices(now, before, false, seed, mix), now, before).bytes;
+}
+
 Stream MakeStream(uint32_t width, uint32_t height, uint32_t seed) {
   Stream s{width, height, 0, 0, {}};
   const uint32_t cw = ((width + 1) / 2 + 7) & ~7u, ch = ((height + 1) / 2 + 7) & ~7u;
   s.stride = 2 * cw;
   s.rows = 2 * ch;
-  quor::test::BlockMix mix;
-  mix.skip = 4;
-  mix.motion = 4;
-  mix.fill = 3;
-  mix.ignored = 0;
-  mix.scaled = 2;
   quor::test::FrameData f;
-  f.luma = quor::test::WritePlane(quor::test::MixedPlane((width + 7) & ~7u, (height + 7) & ~7u, seed, mix));
-  f.chroma1 = quor::test::WritePlane(quor::test::MixedPlane(cw, ch, seed + 1, mix));
-  f.chroma2 = quor::test::WritePlane(quor::test::MixedPlane(cw, ch, seed + 2, mix));
+  f.luma = ScenePlane((width + 7) & ~7u, (height + 7) & ~7u, seed);
+  f.chroma1 = ScenePlane(cw, ch, seed + 1);
+  f.chroma2 = ScenePlane(cw, ch, seed + 2);
   s.frame = quor::test::WriteFrame(f);
   return s;
 }
