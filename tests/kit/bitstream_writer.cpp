@@ -211,14 +211,13 @@ void PutSymbol(BitWriter& out, const SymbolMapSpec& map, unsigned symbol) {
   Require(false, "symbol not in map");
 }
 
-void PutCoefficients(BitWriter& out, const std::array<int16_t, 64>& block, unsigned planes) {
+void PutCoefficients(BitWriter& out, const std::array<int16_t, 64>& block) {
   int32_t coded[64];
-  unsigned needed = 0;
+  unsigned planes = 0;
   for (unsigned k = 1; k < 64; ++k) {
     coded[k] = block[kScan[k]];
-    needed = std::max(needed, unsigned(std::bit_width(uint32_t(std::abs(coded[k])))));
+    planes = std::max(planes, unsigned(std::bit_width(uint32_t(std::abs(coded[k])))));
   }
-  planes = std::max(planes, needed);
   Require(planes <= 15, "coefficient too large");
   out.Put(planes, 4);
   if (planes == 0) return;
@@ -316,70 +315,6 @@ BlockSpec FillBlock(uint8_t colour) {
   return b;
 }
 
-BlockSpec RawBlock(const std::array<uint8_t, 64>& colours) {
-  BlockSpec b;
-  b.type = 9;
-  b.colours.assign(colours.begin(), colours.end());
-  return b;
-}
-
-BlockSpec PatternBlock(uint8_t c0, uint8_t c1, const std::array<uint8_t, 8>& rows) {
-  BlockSpec b;
-  b.type = 8;
-  b.colours = {c0, c1};
-  b.patterns.assign(rows.begin(), rows.end());
-  return b;
-}
-
-BlockSpec RunBlock(unsigned scanTable, const std::vector<RunSegment>& segments, uint8_t last) {
-  BlockSpec b;
-  b.type = 3;
-  b.bits.Put(scanTable, 4);
-  unsigned i = 0;
-  for (const RunSegment& s : segments) {
-    Require(i < 63 && s.length >= 1 && s.length <= 16, "run segment");
-    b.bits.PutBit(s.same);
-    Require(s.colours.size() == (s.same ? 1 : s.length), "run colours");
-    b.colours.insert(b.colours.end(), s.colours.begin(), s.colours.end());
-    b.runs.push_back(uint8_t(s.length - 1));
-    i += s.length;
-  }
-  Require(i == 63 || i == 64, "runs must end at 63 or 64");
-  if (i == 63) b.colours.push_back(last);
-  return b;
-}
-
-BlockSpec IntraBlock(int16_t dc, const std::array<int16_t, 64>& ac, unsigned q) {
-  BlockSpec b;
-  b.type = 5;
-  b.intraDc = {dc};
-  PutCoefficients(b.bits, ac);
-  b.bits.Put(q, 4);
-  return b;
-}
-
-BlockSpec InterBlock(int dx, int dy, int16_t dc, const std::array<int16_t, 64>& ac, unsigned q) {
-  BlockSpec b;
-  b.type = 7;
-  b.dx = {int8_t(dx)};
-  b.dy = {int8_t(dy)};
-  b.interDc = {dc};
-  PutCoefficients(b.bits, ac);
-  b.bits.Put(q, 4);
-  return b;
-}
-
-BlockSpec ResidueBlock(int dx, int dy, const std::array<int8_t, 64>& residue, unsigned top,
-                       unsigned eventLimit) {
-  BlockSpec b;
-  b.type = 4;
-  b.dx = {int8_t(dx)};
-  b.dy = {int8_t(dy)};
-  b.bits.Put(eventLimit, 7);
-  PutResidue(b.bits, residue, top, eventLimit);
-  return b;
-}
-
 BlockSpec ScaledBlock(BlockSpec inner) {
   inner.subType = inner.type;
   inner.type = 1;
@@ -401,7 +336,10 @@ BlockSpec ScaledContinuation() {
   return b;
 }
 
-BitWriter WritePlaneBits(const PlaneSpec& plane) {
+namespace {
+
+// The plane's bits (header, chunks at row starts, blocks), not yet padded.
+BitWriter PlaneBits(const PlaneSpec& plane) {
   BitWriter out;
   WriteSymbolMap(out, plane.blockTypes);
   WriteSymbolMap(out, plane.subTypes);
@@ -547,12 +485,10 @@ BitWriter WritePlaneBits(const PlaneSpec& plane) {
       const uint32_t width = s == 1 ? plane.width / 2 : plane.width;
       const size_t capacity = 512 + width / 8 * CapacityMultiplier(s);
       std::vector<int32_t> chunk;
-      size_t last = r;
       bool any = false;
       for (size_t k = r; k < rowCount; ++k) {
         if (chunk.size() + taken[k][s].size() > capacity) break;
         chunk.insert(chunk.end(), taken[k][s].begin(), taken[k][s].end());
-        last = k;
         if (!taken[k][s].empty()) any = true;
         if (any && !policy.wholePlane) break;
       }
@@ -563,7 +499,6 @@ BitWriter WritePlaneBits(const PlaneSpec& plane) {
         chunk.clear();
         silenced[s] = true;
       }
-      (void)last;
       writeChunk(s, chunk, policy.fill);
       remaining[s] = chunk.size();
     }
@@ -576,20 +511,84 @@ BitWriter WritePlaneBits(const PlaneSpec& plane) {
   return out;
 }
 
-PlaneSpec MixedPlane(uint32_t width, uint32_t height, uint32_t seed, const BlockMix& mix) {
+// The blocks of every other type, for MixedPlane.
+
+struct RunSegment {
+  bool same = true;              // one colour repeated, or literal colours
+  unsigned length = 1;           // 1..16 positions
+  std::vector<uint8_t> colours;  // 1 colour, or `length` colours
+};
+
+BlockSpec RawBlock(const std::array<uint8_t, 64>& colours) {
+  BlockSpec b;
+  b.type = 9;
+  b.colours.assign(colours.begin(), colours.end());
+  return b;
+}
+
+BlockSpec PatternBlock(uint8_t c0, uint8_t c1, const std::array<uint8_t, 8>& rows) {
+  BlockSpec b;
+  b.type = 8;
+  b.colours = {c0, c1};
+  b.patterns.assign(rows.begin(), rows.end());
+  return b;
+}
+
+BlockSpec RunBlock(unsigned scanTable, const std::vector<RunSegment>& segments, uint8_t last) {
+  BlockSpec b;
+  b.type = 3;
+  b.bits.Put(scanTable, 4);
+  unsigned i = 0;
+  for (const RunSegment& s : segments) {
+    Require(i < 63 && s.length >= 1 && s.length <= 16, "run segment");
+    b.bits.PutBit(s.same);
+    Require(s.colours.size() == (s.same ? 1 : s.length), "run colours");
+    b.colours.insert(b.colours.end(), s.colours.begin(), s.colours.end());
+    b.runs.push_back(uint8_t(s.length - 1));
+    i += s.length;
+  }
+  Require(i == 63 || i == 64, "runs must end at 63 or 64");
+  if (i == 63) b.colours.push_back(last);
+  return b;
+}
+
+BlockSpec IntraBlock(int16_t dc, const std::array<int16_t, 64>& ac, unsigned q) {
+  BlockSpec b;
+  b.type = 5;
+  b.intraDc = {dc};
+  PutCoefficients(b.bits, ac);
+  b.bits.Put(q, 4);
+  return b;
+}
+
+BlockSpec InterBlock(int dx, int dy, int16_t dc, const std::array<int16_t, 64>& ac, unsigned q) {
+  BlockSpec b;
+  b.type = 7;
+  b.dx = {int8_t(dx)};
+  b.dy = {int8_t(dy)};
+  b.interDc = {dc};
+  PutCoefficients(b.bits, ac);
+  b.bits.Put(q, 4);
+  return b;
+}
+
+BlockSpec ResidueBlock(int dx, int dy, const std::array<int8_t, 64>& residue, unsigned top,
+                       unsigned eventLimit) {
+  BlockSpec b;
+  b.type = 4;
+  b.dx = {int8_t(dx)};
+  b.dy = {int8_t(dy)};
+  b.bits.Put(eventLimit, 7);
+  PutResidue(b.bits, residue, top, eventLimit);
+  return b;
+}
+
+}  // namespace
+
+PlaneSpec MixedPlane(uint32_t width, uint32_t height, uint32_t seed) {
   std::mt19937 rng(seed);
-  const unsigned weights[11] = {mix.skip,  mix.motion, mix.run, mix.residue, mix.intra, mix.fill,
-                                mix.inter, mix.pattern, mix.raw, mix.ignored, mix.scaled};
-  unsigned total = 0;
-  for (unsigned w : weights) total += w;
-  auto pickKind = [&] {
-    unsigned r = unsigned(rng() % total);
-    for (unsigned k = 0; k < 11; ++k) {
-      if (r < weights[k]) return k;
-      r -= weights[k];
-    }
-    return 0u;
-  };
+  // Skip, motion, run, residue, intra, fill, inter, pattern, raw, types 10 and 11, scaled.
+  auto pickKind = [&] { return unsigned(rng() % 11); };
   PlaneSpec spec;
   spec.width = width;
   spec.height = height;
@@ -648,7 +647,7 @@ PlaneSpec MixedPlane(uint32_t width, uint32_t height, uint32_t seed, const Block
   return spec;
 }
 
-std::vector<uint8_t> WritePlane(const PlaneSpec& plane) { return WritePlaneBits(plane).Words(); }
+std::vector<uint8_t> WritePlane(const PlaneSpec& plane) { return PlaneBits(plane).Words(); }
 
 std::vector<uint8_t> WriteFrame(const FrameData& frame) {
   std::vector<uint8_t> out;

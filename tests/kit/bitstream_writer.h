@@ -1,6 +1,9 @@
-// Writes video bitstreams for tests: bits in 32-bit little-endian words from the least
-// significant end, the sixteen code tables, symbol maps in every form, coefficient and residue
-// bit planes, and whole planes with their value-stream chunks laid out at row starts.
+// Writes the video bitstreams that the encoder's plane writer never writes (ordinary planes come
+// from encoder_planes.h): bits in 32-bit little-endian words from the least significant end, the
+// sixteen code tables, symbol maps in every form chosen by hand, coefficient and residue bit
+// planes, and whole planes of blocks given value by value (types 10..15, scaled blocks anywhere,
+// vectors anywhere, streams that run dry) with the chunk layouts chosen by hand, older colours,
+// and frames in the older layout.
 #pragma once
 
 #include <array>
@@ -17,7 +20,6 @@ class BitWriter {
   void PutSigned(int32_t value, unsigned bits);  // magnitude, then a sign bit if not 0
   void PutCode(unsigned table, unsigned index);  // the code of `index` in code table `table`
   void Append(const BitWriter& other);
-  size_t BitCount() const { return bits_.size(); }
   // The bits padded with zeros to whole 32-bit words.
   std::vector<uint8_t> Words() const;
 
@@ -44,8 +46,8 @@ void WriteSymbolMap(BitWriter& out, const SymbolMapSpec& map);
 void PutSymbol(BitWriter& out, const SymbolMapSpec& map, unsigned symbol);
 
 // Coefficients 1..63 in block order (position 0 is the caller's DC): the number of bit planes
-// (smallest that holds every magnitude, or `planes` when larger) and the planes.
-void PutCoefficients(BitWriter& out, const std::array<int16_t, 64>& block, unsigned planes = 0);
+// (the smallest that holds every magnitude) and the planes.
+void PutCoefficients(BitWriter& out, const std::array<int16_t, 64>& block);
 // A residue (block order, magnitudes below 2^(top+1)) with its event limit; returns the block
 // the decoder reconstructs, which the limit may cut short.
 std::array<int8_t, 64> PutResidue(BitWriter& out, const std::array<int8_t, 64>& block,
@@ -63,24 +65,10 @@ struct BlockSpec {
   BitWriter bits;
 };
 
-struct RunSegment {
-  bool same = true;              // one colour repeated, or literal colours
-  unsigned length = 1;           // 1..16 positions
-  std::vector<uint8_t> colours;  // 1 colour, or `length` colours
-};
-
 BlockSpec SkipBlock();
 BlockSpec IgnoredBlock(uint8_t type);  // 10..15
 BlockSpec MotionBlock(int dx, int dy);
 BlockSpec FillBlock(uint8_t colour);
-BlockSpec RawBlock(const std::array<uint8_t, 64>& colours);
-BlockSpec PatternBlock(uint8_t c0, uint8_t c1, const std::array<uint8_t, 8>& rows);
-// `last` is the colour written at scan position 63 when the segments end at 63.
-BlockSpec RunBlock(unsigned scanTable, const std::vector<RunSegment>& segments, uint8_t last = 0);
-BlockSpec IntraBlock(int16_t dc, const std::array<int16_t, 64>& ac, unsigned q);
-BlockSpec InterBlock(int dx, int dy, int16_t dc, const std::array<int16_t, 64>& ac, unsigned q);
-BlockSpec ResidueBlock(int dx, int dy, const std::array<int8_t, 64>& residue, unsigned top,
-                       unsigned eventLimit);
 // A scaled block in an even row from the 8x8 block `inner` (its type becomes the sub-type).
 BlockSpec ScaledBlock(BlockSpec inner);
 BlockSpec ScaledSubType(uint8_t subType);  // a sub-type that draws nothing
@@ -101,17 +89,12 @@ struct PlaneSpec {
   std::vector<std::vector<BlockSpec>> rows;  // block rows, each its blocks left to right
 };
 
-// Relative frequencies of the block kinds in a generated plane.
-struct BlockMix {
-  unsigned skip = 1, motion = 1, run = 1, residue = 1, intra = 1, fill = 1, inter = 1, pattern = 1,
-           raw = 1, ignored = 1, scaled = 1;
-};
-// A plane of `mix` blocks with values from a seeded generator. Vectors stay inside the coded
-// area, and every scaled block has its continuation in the odd row below.
-PlaneSpec MixedPlane(uint32_t width, uint32_t height, uint32_t seed, const BlockMix& mix = {});
+// A plane of blocks of every type from a seeded generator, types 10 and 11 among them, for
+// laying out in every chunk layout. Vectors stay inside the coded area, and every scaled block
+// has its continuation in the odd row below.
+PlaneSpec MixedPlane(uint32_t width, uint32_t height, uint32_t seed);
 
-// The plane's bits (header, chunks at row starts, blocks), not yet padded.
-BitWriter WritePlaneBits(const PlaneSpec& plane);
+// The plane's bits (header, chunks at row starts, blocks), padded to whole words.
 std::vector<uint8_t> WritePlane(const PlaneSpec& plane);
 
 // Frame video data: optional alpha (size word + plane), version i's luma size word, planes.
