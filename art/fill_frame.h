@@ -1,5 +1,6 @@
 // Video frames made of fill blocks (one colour over 8x8 pixels) and skip blocks (the block of
-// the previous frame kept), in the luma plane and both chroma planes.
+// the previous frame kept), in the luma plane and both chroma planes, written by the encoder's
+// plane writer.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// Our own artwork as Quor movies, drawn from solid 8x8 blocks so that they need no encoder, and
-// a file writer for them.
+// Our own artwork as Quor movies, drawn from solid 8x8 blocks that the encoder's plane writer
+// writes, and a file writer for them.
 #pragma once
 
 #include <cstdint>
