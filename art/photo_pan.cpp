@@ -77,12 +77,15 @@ PhotoPan::View PhotoPan::ViewOf(uint32_t frame) const {
   const double fit = std::min(double(photo_.width) / width_, double(photo_.height) / height_);
   // The zoom moves evenly on a logarithmic scale, as a zoom lens turned steadily looks.
   const double scale = fit * kFirstZoom * std::pow(kLastZoom / kFirstZoom, e);
+  // The centre moves within the range that the largest view of the move leaves, so that it moves
+  // steadily one way while every view stays inside the photograph.
+  const double largest = fit * std::max(kFirstZoom, kLastZoom);
   const auto place = [e](double size, double view, double from, double to) {
     const double lowest = view / 2, highest = size - view / 2;
     return lowest + (highest - lowest) * (from + (to - from) * e);
   };
-  return {place(photo_.width, width_ * scale, kFirstX, kLastX), place(photo_.height, height_ * scale, kFirstY, kLastY),
-          scale};
+  return {place(photo_.width, width_ * largest, kFirstX, kLastX),
+          place(photo_.height, height_ * largest, kFirstY, kLastY), scale};
 }
 
 void PhotoPan::Render(uint32_t frame, std::span<uint8_t> rgb) const {
