@@ -1,0 +1,120 @@
+// quorenc: makes a Quor movie from a YUV4MPEG2 stream or a numbered PNG sequence.
+//
+//   quorenc INPUT OUTPUT.qor [--bitrate KBITS | --size BYTES] [--max-frame BYTES] [--keyint N]
+//                            [--window N] [--gray] [--mode M] [--threads N] [--frames N]
+//                            [--rate N[:D]] [--quiet]
+//
+// The input is opened and its frames counted before the movie is begun, since the movie's frame
+// count is written first. The encoder writes OUTPUT.qor.tmp and renames it over OUTPUT.qor when
+// the movie is complete; on a damaged input frame, an encoding failure or an interrupt the movie
+// is discarded, so that OUTPUT.qor is either what it was or a whole new movie.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame_input.h"
+#include "options.h"
+#include "progress.h"
+#include "quormake.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+void OnInterrupt(int) { g_interrupted = 1; }
+
+int Failure(const std::string& text) {
+  std::fprintf(stderr, "quorenc: %s\n", text.c_str());
+  return 1;
+}
+
+// The encoder's error and warning texts.
+int32_t QUOR_CALL Status(int32_t code, QuorMakeSession*, const char* text) {
+  if (code == QUOR_MAKE_MESSAGE && text) std::fprintf(stderr, "quorenc: %s\n", text);
+  return 0;
+}
+
+bool IsPngPattern(const std::string& input) { return input.find('%') != std::string::npos; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+
+  std::string error;
+  const std::unique_ptr<FrameInput> input = IsPngPattern(options.input)
+                                                ? OpenPngSequence(options.input, options.frames, error)
+                                                : OpenY4m(options.input, options.frames, error);
+  if (!input) return Failure((options.input == "-" ? "standard input" : options.input) + ": " + error);
+
+  uint32_t rateNumerator = input->RateNumerator(), rateDenominator = input->RateDenominator();
+  if (options.rateNumerator) rateNumerator = options.rateNumerator, rateDenominator = options.rateDenominator;
+  if (rateNumerator == 0 && rateDenominator == 0)
+    return Failure(options.input + ": the stream gives no frame rate (no F field); give one with --rate");
+  if (rateNumerator == 0 || rateDenominator == 0)
+    return Failure(options.input + ": the frame rate " + std::to_string(rateNumerator) + ":" +
+                   std::to_string(rateDenominator) + " is zero; give one with --rate");
+  const double rate = double(rateNumerator) / rateDenominator;
+
+  // Each frame's share of the data rate (audio and video; there is no audio here).
+  const uint32_t frames = input->Frames();
+  const uint64_t share = options.size ? *options.size / frames
+                                      : uint64_t(options.kilobits) * 125 * rateDenominator / rateNumerator;
+  const auto targetBytes = uint32_t(std::clamp<uint64_t>(share, 1, UINT32_MAX));
+  const uint32_t maximumBytes =
+      options.maximumFrame ? *options.maximumFrame : uint32_t(std::min<uint64_t>(uint64_t(targetBytes) * 8, UINT32_MAX));
+  const uint32_t keyInterval =
+      options.keyInterval ? *options.keyInterval : std::max<uint32_t>(1, uint32_t(std::lround(10 * rate)));
+  const uint32_t formatCode = options.mode + (options.gray || input->Mono() ? 100 : 0);
+  if (options.threads) QuorMakeSetMaxCPUs(options.threads);
+
+  QuorMakeSession* session =
+      QuorMake(options.output.c_str(), input->Pitch(), input->Width(), input->Height(), frames, keyInterval, formatCode,
+               rateNumerator, rateDenominator, 0, nullptr, int32_t(options.window), Status);
+  if (!session) return Failure(options.output + ": the movie could not be begun");
+
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  // The frame data begins after the header and the frame index.
+  const uint64_t headerBytes = 44 + 4 * (uint64_t(frames) + 1);
+  Progress progress(frames, rate, !options.quiet);
+  uint32_t put = 0;
+  for (uint32_t n = 0; n < frames; ++n) {
+    if (g_interrupted) {
+      QuorMakeClose(session, 1);
+      progress.Finish(options.output, 0, 0);
+      return Failure("interrupted; " + options.output + " was not written");
+    }
+    const FrameInput::Result result = input->Put(session, targetBytes, maximumBytes);
+    if (result == FrameInput::Result::kFailed) {
+      QuorMakeClose(session, 1);
+      progress.Finish(options.output, 0, 0);
+      return Failure(options.input + ": " + input->Error() + "; " + options.output + " was not written");
+    }
+    // The movie keeps the frames the input held: the encoder finishes a movie closed early.
+    if (result == FrameInput::Result::kEnded) break;
+    ++put;
+    if (session->error) break;
+    progress.Update(put, session->framesWritten,
+                    session->fileSize > headerBytes ? session->fileSize - headerBytes : 0);
+  }
+  if (session->error) {
+    QuorMakeClose(session, 1);
+    progress.Finish(options.output, 0, 0);
+    return Failure(options.output + ": the movie could not be written");
+  }
+  const uint32_t bytes = QuorMakeClose(session, 0);
+  const std::string summary = progress.Finish(options.output, put, bytes);
+  if (put < frames)
+    std::fprintf(stderr, "quorenc: %s: the stream ended after %u of the %u frames its size suggests\n",
+                 options.input.c_str(), put, frames);
+  struct stat st{};
+  if (::stat(options.output.c_str(), &st) != 0) return Failure(options.output + ": the movie could not be put in place");
+  if (!options.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
+  return 0;
+}
