@@ -60,7 +60,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
         continue;
       }
       char ratio[32];
-      std::snprintf(ratio, sizeof ratio, "%8.2fx", (t.seconds / t.runs) / (base->seconds / base->runs));
+      // Ratios far below 1 keep three significant digits instead of showing as 0.00.
+      const double r = (t.seconds / t.runs) / (base->seconds / base->runs);
+      std::snprintf(ratio, sizeof ratio, r >= 0.1 ? "%8.2fx" : "%8.3gx", r);
       out << ratio << "  " << base->family << (base->label.empty() ? "" : ", " + base->label) << "\n";
     }
   }
