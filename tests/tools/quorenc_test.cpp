@@ -336,8 +336,10 @@ TEST_F(Quorenc, BadInputsLeaveNoMovieBehind) {
     SCOPED_TRACE(c.name);
     for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
     c.make();
-    if (std::string(c.input) == "in.y4m" && fs::exists(dir_ / "in.y4m"))
-      WriteSeed("y4m", std::string("bad-") + c.name, std::vector<uint8_t>(fs::file_size(dir_ / "in.y4m")));
+    if (std::string(c.input) == "in.y4m" && fs::exists(dir_ / "in.y4m")) {
+      std::ifstream in(dir_ / "in.y4m", std::ios::binary);
+      WriteSeed("y4m", std::string("bad-") + c.name, std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    }
     const std::vector<std::string> before = Names();
     EXPECT_EQ(Run(std::string("%q '") + c.input + "' out.qor"), 1);
     EXPECT_NE(Errors().find(c.message), std::string::npos) << Errors();
