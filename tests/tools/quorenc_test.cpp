@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <array>
@@ -347,6 +350,28 @@ TEST_F(Quorenc, BadInputsLeaveNoMovieBehind) {
     after.erase(std::find(after.begin(), after.end(), "err"));
     EXPECT_EQ(after, before) << "no out.qor and no out.qor.tmp";
   }
+}
+
+// Ctrl-C while the movie is being made: the movie is thrown away, temporary file and all.
+TEST_F(Quorenc, AnInterruptDiscardsTheMovie) {
+  FullPlanes planes = ToYCbCr(MakeClip(ClipKind::kPanAndZoom, 160, 120, 10));
+  for (size_t f = 10; f < 300; ++f) planes.frames.push_back(planes.frames[f % 10]);
+  Write("in", ClipStream(planes, Layout::k420Jpeg));
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::chdir(dir_.c_str());
+    ::execl(QUORENC_PATH, QUORENC_PATH, "in", "out.qor", "--quiet", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The movie is begun (its temporary file made) before the first frame is read.
+  for (int i = 0; i < 1000 && !fs::exists(dir_ / "out.qor.tmp"); ++i) ::usleep(10000);
+  EXPECT_TRUE(fs::exists(dir_ / "out.qor.tmp"));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"in"}));
 }
 
 // quorpan's stream: the frames of the pan over the photograph, as the library renders them.

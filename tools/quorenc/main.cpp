@@ -33,9 +33,16 @@ int Failure(const std::string& text) {
   return 1;
 }
 
-// The encoder's error and warning texts.
-int32_t QUOR_CALL Status(int32_t code, QuorMakeSession*, const char* text) {
+// The progress line, fed by the encoder's status texts, and where the frame data begins.
+Progress* g_progress = nullptr;
+uint64_t g_headerBytes = 0;
+
+// The encoder's error and warning texts, and its "Compressing" text as each frame begins.
+int32_t QUOR_CALL Status(int32_t code, QuorMakeSession* session, const char* text) {
   if (code == QUOR_MAKE_MESSAGE && text) std::fprintf(stderr, "quorenc: %s\n", text);
+  if (code == QUOR_MAKE_PROGRESS && g_progress && session && session->progressFrame >= 0)
+    g_progress->Update(uint32_t(session->progressFrame),
+                       session->fileSize > g_headerBytes ? session->fileSize - g_headerBytes : 0);
   return 0;
 }
 
@@ -81,8 +88,9 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   // The frame data begins after the header and the frame index.
-  const uint64_t headerBytes = 44 + 4 * (uint64_t(frames) + 1);
+  g_headerBytes = 44 + 4 * (uint64_t(frames) + 1);
   Progress progress(frames, rate, !options.quiet);
+  g_progress = &progress;
   uint32_t put = 0;
   for (uint32_t n = 0; n < frames; ++n) {
     if (g_interrupted) {
@@ -100,8 +108,6 @@ int main(int argc, char** argv) {
     if (result == FrameInput::Result::kEnded) break;
     ++put;
     if (session->error) break;
-    progress.Update(put, session->framesWritten,
-                    session->fileSize > headerBytes ? session->fileSize - headerBytes : 0);
   }
   if (session->error) {
     QuorMakeClose(session, 1);
@@ -109,6 +115,7 @@ int main(int argc, char** argv) {
     return Failure(options.output + ": the movie could not be written");
   }
   const uint32_t bytes = QuorMakeClose(session, 0);
+  g_progress = nullptr;
   const std::string summary = progress.Finish(options.output, put, bytes);
   if (put < frames)
     std::fprintf(stderr, "quorenc: %s: the stream ended after %u of the %u frames its size suggests\n",

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,16 +43,16 @@ void Progress::EndLine() {
   drawn_ = false;
 }
 
-void Progress::Update(uint32_t put, uint32_t written, uint64_t bytes) {
+void Progress::Update(uint32_t written, uint64_t bytes) {
   if (!shown_) return;
   const auto now = std::chrono::steady_clock::now();
-  if (now - last_ < std::chrono::milliseconds(250) && put != frames_) return;
+  if (now - last_ < std::chrono::milliseconds(250)) return;
   last_ = now;
   const double seconds = Seconds();
-  const double speed = seconds > 0 ? put / seconds : 0;
+  const double speed = seconds > 0 ? written / seconds : 0;
   const double kilobits = written ? bytes * 8.0 * rate_ / written / 1000 : 0;
-  std::fprintf(stderr, "\rframe %u/%u, %.1f frames/s, %.0f kbit/s, %s left   ", put, frames_, speed, kilobits,
-               speed > 0 ? Clock((frames_ - put) / speed).c_str() : "?");
+  std::fprintf(stderr, "\rframe %u/%u, %.1f frames/s, %.0f kbit/s, %s left   ", std::min(written + 1, frames_), frames_,
+               speed, kilobits, speed > 0 ? Clock((frames_ - written) / speed).c_str() : "?");
   std::fflush(stderr);
   drawn_ = true;
 }

@@ -15,8 +15,8 @@ class Progress {
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
 
-  // After a picture was handed over: `written` frames in the file, `bytes` of frame data.
-  void Update(uint32_t put, uint32_t written, uint64_t bytes);
+  // As the encoder begins a frame: `written` frames in the file, holding `bytes` of frame data.
+  void Update(uint32_t written, uint64_t bytes);
   // Ends the progress line; returns the summary: frames, bytes, average bitrate, time, speed.
   std::string Finish(const std::string& output, uint32_t frames, uint64_t bytes);
 
