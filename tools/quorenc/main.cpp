@@ -36,10 +36,15 @@ int Failure(const std::string& text) {
 // The progress line, fed by the encoder's status texts, and where the frame data begins.
 Progress* g_progress = nullptr;
 uint64_t g_headerBytes = 0;
+// Whether the encoder reported an error (such as a movie it could not put in place).
+bool g_reported = false;
 
 // The encoder's error and warning texts, and its "Compressing" text as each frame begins.
 int32_t QUOR_CALL Status(int32_t code, QuorMakeSession* session, const char* text) {
-  if (code == QUOR_MAKE_MESSAGE && text) std::fprintf(stderr, "quorenc: %s\n", text);
+  if (code == QUOR_MAKE_MESSAGE && text) {
+    std::fprintf(stderr, "quorenc: %s\n", text);
+    g_reported = true;
+  }
   if (code == QUOR_MAKE_PROGRESS && g_progress && session && session->progressFrame >= 0)
     g_progress->Update(uint32_t(session->progressFrame),
                        session->fileSize > g_headerBytes ? session->fileSize - g_headerBytes : 0);
@@ -80,13 +85,14 @@ int main(int argc, char** argv) {
   const uint32_t formatCode = options.mode + (options.gray || input->Mono() ? 100 : 0);
   if (options.threads) QuorMakeSetMaxCPUs(options.threads);
 
+  // From here on an interrupt is noticed between frames, so that the movie can be thrown away.
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
   QuorMakeSession* session =
       QuorMake(options.output.c_str(), input->Pitch(), input->Width(), input->Height(), frames, keyInterval, formatCode,
                rateNumerator, rateDenominator, 0, nullptr, int32_t(options.window), Status);
   if (!session) return Failure(options.output + ": the movie could not be begun");
 
-  std::signal(SIGINT, OnInterrupt);
-  std::signal(SIGTERM, OnInterrupt);
   // The frame data begins after the header and the frame index.
   g_headerBytes = 44 + 4 * (uint64_t(frames) + 1);
   Progress progress(frames, rate, !options.quiet);
@@ -114,14 +120,17 @@ int main(int argc, char** argv) {
     progress.Finish(options.output, 0, 0);
     return Failure(options.output + ": the movie could not be written");
   }
+  g_reported = false;
   const uint32_t bytes = QuorMakeClose(session, 0);
   g_progress = nullptr;
   const std::string summary = progress.Finish(options.output, put, bytes);
   if (put < frames)
     std::fprintf(stderr, "quorenc: %s: the stream ended after %u of the %u frames its size suggests\n",
                  options.input.c_str(), put, frames);
+  // The encoder has said why when the new movie could not take the output's name.
   struct stat st{};
-  if (::stat(options.output.c_str(), &st) != 0) return Failure(options.output + ": the movie could not be put in place");
+  if (g_reported || ::stat(options.output.c_str(), &st) != 0)
+    return Failure(options.output + ": the movie could not be put in place");
   if (!options.quiet) std::fprintf(stderr, "%s\n", summary.c_str());
   return 0;
 }
