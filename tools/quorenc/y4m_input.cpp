@@ -57,7 +57,9 @@ class Y4mInput final : public FrameInput {
   explicit Y4mInput(FilePointer file) : file_(std::move(file)), source_(file_.get()), reader_(source_) {}
 
   bool Open(std::optional<uint32_t> mostFrames) {
-    if (!source_.Seekable()) return Fail("the stream cannot be read");
+    if (!source_.Seekable())
+      return Fail("the stream must be counted before it is encoded, which a pipe named here does not allow; "
+                  "give it on standard input as '-'");
     if (!reader_.ReadHeader()) return Fail(reader_.Error());
     const std::optional<uint32_t> count = reader_.CountFrames();
     if (!count) return Fail(reader_.Error());
