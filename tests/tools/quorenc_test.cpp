@@ -251,7 +251,7 @@ TEST_F(Quorenc, PngSequencesDecodeToTheirPictures) {
 }
 
 TEST_F(Quorenc, OptionsReachTheMovie) {
-  const FullPlanes planes = ToYCbCr(MakeClip(ClipKind::kPanAndZoom, 160, 120, 30));
+  const FullPlanes planes = ToYCbCr(MakeClip(ClipKind::kPanAndZoom, 128, 96, 20));
   Write("in", ClipStream(planes, Layout::k420Jpeg));
   // --frames: at most that many; --gray, --mode and --keyint: the header and the key frames.
   ASSERT_EQ(Run("%q in out.qor --frames 7 --gray --mode 3 --keyint 3 --threads 1 --window 2 --quiet"), 0) << Errors();
@@ -263,7 +263,7 @@ TEST_F(Quorenc, OptionsReachTheMovie) {
   EXPECT_EQ(d.videoFlags >> 28, 3u);
   EXPECT_EQ(d.keys, (std::vector<bool>{true, false, false, true, false, false, true}));
   // --size: the whole movie near that size; by default a key frame every 10 seconds only.
-  for (const uint32_t size : {40000u, 120000u}) {
+  for (const uint32_t size : {20000u, 80000u}) {
     SCOPED_TRACE(size);
     ASSERT_EQ(Run("%q in out.qor --size " + std::to_string(size)), 0) << Errors();
     const auto bytes = fs::file_size(dir_ / "out.qor");
