@@ -352,21 +352,24 @@ TEST_F(Quorenc, BadInputsLeaveNoMovieBehind) {
   }
 }
 
-// Ctrl-C while the movie is being made: the movie is thrown away, temporary file and all.
+// Ctrl-C while the movie is being made: the movie is thrown away, temporary file and all. With
+// a window longer than the clip, the encoder works through every frame as the last is handed
+// over, so the interrupt comes while it does.
 TEST_F(Quorenc, AnInterruptDiscardsTheMovie) {
   FullPlanes planes = ToYCbCr(MakeClip(ClipKind::kPanAndZoom, 160, 120, 10));
-  for (size_t f = 10; f < 300; ++f) planes.frames.push_back(planes.frames[f % 10]);
+  for (size_t f = 10; f < 60; ++f) planes.frames.push_back(planes.frames[f % 10]);
   Write("in", ClipStream(planes, Layout::k420Jpeg));
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::chdir(dir_.c_str());
-    ::execl(QUORENC_PATH, QUORENC_PATH, "in", "out.qor", "--quiet", static_cast<char*>(nullptr));
+    ::execl(QUORENC_PATH, QUORENC_PATH, "in", "out.qor", "--window", "64", "--quiet", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   // The movie is begun (its temporary file made) before the first frame is read.
   for (int i = 0; i < 1000 && !fs::exists(dir_ / "out.qor.tmp"); ++i) ::usleep(10000);
   EXPECT_TRUE(fs::exists(dir_ / "out.qor.tmp"));
+  ::usleep(300000);
   ::kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

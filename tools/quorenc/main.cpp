@@ -25,6 +25,8 @@
 namespace {
 
 volatile std::sig_atomic_t g_interrupted = 0;
+// Set once an interrupt made the encoder abandon the frame in hand, which fails the movie.
+bool g_cancelled = false;
 
 void OnInterrupt(int) { g_interrupted = 1; }
 
@@ -39,8 +41,14 @@ uint64_t g_headerBytes = 0;
 // Whether the encoder reported an error (such as a movie it could not put in place).
 bool g_reported = false;
 
-// The encoder's error and warning texts, and its "Compressing" text as each frame begins.
+// The encoder's error and warning texts, and its "Compressing" text as each frame begins. An
+// interrupt that comes while the encoder works through its window (the last frame handed over
+// encodes every frame still buffered) abandons the frame in hand.
 int32_t QUOR_CALL Status(int32_t code, QuorMakeSession* session, const char* text) {
+  if (g_interrupted && session && !g_cancelled) {
+    QuorMakeCancel(session, 2);
+    g_cancelled = true;
+  }
   if (code == QUOR_MAKE_MESSAGE && text) {
     std::fprintf(stderr, "quorenc: %s\n", text);
     g_reported = true;
@@ -115,14 +123,19 @@ int main(int argc, char** argv) {
     ++put;
     if (session->error) break;
   }
-  if (session->error) {
+  if (session->error || g_interrupted) {
     QuorMakeClose(session, 1);
     progress.Finish(options.output, 0, 0);
-    return Failure(options.output + ": the movie could not be written");
+    return Failure(g_interrupted ? "interrupted; " + options.output + " was not written"
+                                 : options.output + ": the movie could not be written");
   }
   g_reported = false;
   const uint32_t bytes = QuorMakeClose(session, 0);
   g_progress = nullptr;
+  if (g_cancelled) {
+    progress.Finish(options.output, 0, 0);
+    return Failure("interrupted; " + options.output + " was not written");
+  }
   const std::string summary = progress.Finish(options.output, put, bytes);
   if (put < frames)
     std::fprintf(stderr, "quorenc: %s: the stream ended after %u of the %u frames its size suggests\n",
