@@ -12,9 +12,9 @@ constexpr char kUsage[] =
     "usage: quorenc INPUT OUTPUT.qor [--bitrate KBITS | --size BYTES] [--max-frame BYTES] [--keyint N]\n"
     "               [--window N] [--gray] [--mode M] [--threads N] [--frames N] [--rate N[:D]] [--quiet]\n"
     "\n"
-    "INPUT is a YUV4MPEG2 file, '-' for a YUV4MPEG2 stream on standard input (held in a temporary\n"
-    "file until it ends, since the movie's frame count is written first), or a numbered PNG\n"
-    "sequence such as frame%04d.png (numbered from 0 or 1 on, up to the first number missing).\n"
+    "INPUT is a YUV4MPEG2 file, '-' for a YUV4MPEG2 stream on standard input (a pipe is held in a\n"
+    "temporary file until it ends, since the movie's frame count is written first), or a numbered\n"
+    "PNG sequence such as frame%04d.png (numbered from 0 or 1 on, up to the first number missing).\n"
     "4:2:0 streams go into the encoder as they are; 420mpeg2, 420paldv, 411, 422, 444 and 444alpha\n"
     "are resampled to 4:2:0, and mono makes a grayscale movie.\n"
     "\n"
@@ -28,7 +28,10 @@ constexpr char kUsage[] =
     "  --threads N       encoder threads, 1..32 (default: one per processor)\n"
     "  --frames N        at most N frames\n"
     "  --rate N[:D]      frames per second (default: the stream's; 25 for PNG sequences)\n"
-    "  --quiet           no progress line and no summary\n";
+    "  --quiet           no progress line and no summary\n"
+    "\n"
+    "The movie is written as OUTPUT.qor.tmp and renamed over OUTPUT.qor when complete; a damaged\n"
+    "input frame, an encoding failure or an interrupt throws it away.\n";
 
 [[noreturn]] void Usage(int status) {
   std::fputs(kUsage, status == 0 ? stdout : stderr);
