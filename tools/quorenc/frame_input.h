@@ -26,10 +26,10 @@ class FrameInput {
   int32_t Pitch() const { return int32_t(width_ * 4); }
 
   enum class Result { kPut, kEnded, kFailed };
-  // Reads the next frame and hands it to `session`: kPut, or kEnded when the input ended cleanly
+  // Reads the next frame and hands it to `session` (as a key frame with `key`): kPut, or kEnded when the input ended cleanly
   // before the frames counted (a stream whose frame headers carry fields can hold fewer frames
   // than its size suggests), or kFailed with Error() set when the frame is missing or damaged.
-  virtual Result Put(QuorMakeSession* session, uint32_t targetBytes, uint32_t maximumBytes) = 0;
+  virtual Result Put(QuorMakeSession* session, uint32_t targetBytes, uint32_t maximumBytes, bool key) = 0;
   const std::string& Error() const { return error_; }
 
  protected:

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
       progress.Finish(options.output, 0, 0);
       return Failure("interrupted; " + options.output + " was not written");
     }
-    const FrameInput::Result result = input->Put(session, targetBytes, maximumBytes);
+    // The first frame is a key frame, and the key interval counts from it.
+    const FrameInput::Result result = input->Put(session, targetBytes, maximumBytes, n == 0);
     if (result == FrameInput::Result::kFailed) {
       QuorMakeClose(session, 1);
       progress.Finish(options.output, 0, 0);

@@ -83,7 +83,7 @@ class PngInput final : public FrameInput {
     return true;
   }
 
-  Result Put(QuorMakeSession* session, uint32_t targetBytes, uint32_t maximumBytes) override {
+  Result Put(QuorMakeSession* session, uint32_t targetBytes, uint32_t maximumBytes, bool key) override {
     const std::string name = pattern_.Name(next_++);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -100,7 +100,7 @@ class PngInput final : public FrameInput {
       png_image_free(&image);
       return Failed(name + ": " + reason);
     }
-    QuorMakePutVideo(session, targetBytes, maximumBytes, 0, pixels_.data());
+    QuorMakePutVideo(session, targetBytes, maximumBytes, key ? 1 : 0, pixels_.data());
     return Result::kPut;
   }
 

@@ -74,7 +74,7 @@ class Y4mInput final : public FrameInput {
     return true;
   }
 
-  Result Put(QuorMakeSession* session, uint32_t targetBytes, uint32_t maximumBytes) override {
+  Result Put(QuorMakeSession* session, uint32_t targetBytes, uint32_t maximumBytes, bool key) override {
     if (!reader_.ReadFrame(frame_)) return reader_.Error().empty() ? Result::kEnded : Failed(reader_.Error());
     const quor::y4m::StreamInfo& info = reader_.Info();
     const uint32_t chromaWidth = (width_ + 1) / 2;
@@ -92,7 +92,7 @@ class Y4mInput final : public FrameInput {
       planes.red = cr_.data();
     }
     planes.redStride = planes.blueStride = int32_t(chromaWidth);
-    QuorMakePutPlanes(session, targetBytes, maximumBytes, 0, &planes);
+    QuorMakePutPlanes(session, targetBytes, maximumBytes, key ? 1 : 0, &planes);
     return Result::kPut;
   }
 
