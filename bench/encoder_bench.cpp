@@ -217,10 +217,12 @@ bool EncodeOurs(const std::string& path, int64_t kilobits) {
   QuorMakeSession* s = QuorMake(path.c_str(), int32_t(kWidth * 4), kWidth, kHeight, kFrames, 10 * kRate, 0, kRate, 1, 0,
                                 nullptr, 8, nullptr);
   if (!s) return false;
+  bool first = true;
   for (const auto& p : Clip::Get().Frames()) {
     QuorMakePlanes planes{p.y.data(), p.cr.data(), p.cb.data(), nullptr, int32_t(kWidth), int32_t(kWidth / 2),
                           int32_t(kWidth / 2), 0};
-    QuorMakePutPlanes(s, target, target * 8, 0, &planes);
+    QuorMakePutPlanes(s, target, target * 8, first ? 1 : 0, &planes);
+    first = false;
   }
   const bool failed = s->error != 0;
   return QuorMakeClose(s, 0) != 0 && !failed;
