@@ -24,6 +24,7 @@
 #include "quor_info.h"
 #include "quor_photo_pan.h"
 #include "seeds.h"
+#include "tool_fixture.h"
 #include "y4m.h"
 
 namespace quor::test {
@@ -158,41 +159,7 @@ void WritePng(const std::string& path, const std::vector<uint8_t>& bgra, uint32_
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 0, nullptr)) << image.message;
 }
 
-class Quorenc : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("quorenc-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  // Runs a shell command line with quorenc's path for "%q" (and quorpan's for "%p"); standard
-  // error goes to Errors().
-  int Run(std::string command) {
-    for (auto [mark, program] : {std::pair{"%q", QUORENC_PATH}, std::pair{"%p", QUORPAN_PATH}})
-      for (size_t at; (at = command.find(mark)) != std::string::npos;) command.replace(at, 2, program);
-    const int status = std::system(("cd " + dir_.string() + " && (" + command + ") 2>err").c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Errors() const {
-    std::ifstream in(dir_ / "err");
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
+class Quorenc : public ToolTest {};
 
 TEST_F(Quorenc, StreamsOfEachLayoutDecodeToTheirPictures) {
   const Clip clip = MakeClip(ClipKind::kPanAndZoom, 96, 64, 8);

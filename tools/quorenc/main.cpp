@@ -16,11 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "frame_input.h"
 #include "options.h"
 #include "progress.h"
 #include "quormake.h"
+#include "wav_track_source.h"
 
 namespace {
 
@@ -40,12 +43,21 @@ Progress* g_progress = nullptr;
 uint64_t g_headerBytes = 0;
 // Whether the encoder reported an error (such as a movie it could not put in place).
 bool g_reported = false;
+// The sound tracks' WAV files; one that turns out damaged while it is read stops the movie.
+std::vector<std::unique_ptr<WavTrackSource>>* g_sounds = nullptr;
+
+const WavTrackSource* FailedSound() {
+  if (g_sounds)
+    for (const auto& s : *g_sounds)
+      if (s->Failed()) return s.get();
+  return nullptr;
+}
 
 // The encoder's error and warning texts, and its "Compressing" text as each frame begins. An
 // interrupt that comes while the encoder works through its window (the last frame handed over
 // encodes every frame still buffered) abandons the frame in hand.
 int32_t QUOR_CALL Status(int32_t code, QuorMakeSession* session, const char* text) {
-  if (g_interrupted && session && !g_cancelled) {
+  if ((g_interrupted || FailedSound()) && session && !g_cancelled) {
     QuorMakeCancel(session, 2);
     g_cancelled = true;
   }
@@ -96,9 +108,18 @@ int main(int argc, char** argv) {
   // From here on an interrupt is noticed between frames, so that the movie can be thrown away.
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  // Sound tracks from WAV files, each pulled by the encoder as the frames are written.
+  std::vector<std::unique_ptr<WavTrackSource>> sounds;
+  std::vector<QuorMakeTrack> tracks;
+  for (const AudioTrackOption& a : options.audio) {
+    sounds.push_back(std::make_unique<WavTrackSource>(a.wav));
+    if (!sounds.back()->Opened()) return Failure(a.wav + ": " + sounds.back()->Error());
+    tracks.push_back(sounds.back()->Track(a.id, a.level));
+  }
+  g_sounds = &sounds;
   QuorMakeSession* session =
       QuorMake(options.output.c_str(), input->Pitch(), input->Width(), input->Height(), frames, keyInterval, formatCode,
-               rateNumerator, rateDenominator, 0, nullptr, int32_t(options.window), Status);
+               rateNumerator, rateDenominator, uint32_t(tracks.size()), tracks.data(), int32_t(options.window), Status);
   if (!session) return Failure(options.output + ": the movie could not be begun");
 
   // The frame data begins after the header and the frame index.
@@ -123,6 +144,11 @@ int main(int argc, char** argv) {
     if (result == FrameInput::Result::kEnded) break;
     ++put;
     if (session->error) break;
+  }
+  if (const WavTrackSource* sound = FailedSound()) {
+    QuorMakeClose(session, 1);
+    progress.Finish(options.output, 0, 0);
+    return Failure(sound->Path() + ": " + sound->Error() + "; " + options.output + " was not written");
   }
   if (session->error || g_interrupted) {
     QuorMakeClose(session, 1);

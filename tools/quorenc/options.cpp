@@ -11,6 +11,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: quorenc INPUT OUTPUT.qor [--bitrate KBITS | --size BYTES] [--max-frame BYTES] [--keyint N]\n"
     "               [--window N] [--gray] [--mode M] [--threads N] [--frames N] [--rate N[:D]] [--quiet]\n"
+    "               [--audio FILE.wav [--track-id N] [--audio-level L]]...\n"
     "\n"
     "INPUT is a YUV4MPEG2 file, '-' for a YUV4MPEG2 stream on standard input (a pipe is held in a\n"
     "temporary file until it ends, since the movie's frame count is written first), or a numbered\n"
@@ -29,6 +30,9 @@ constexpr char kUsage[] =
     "  --frames N        at most N frames\n"
     "  --rate N[:D]      frames per second (default: the stream's; 25 for PNG sequences)\n"
     "  --quiet           no progress line and no summary\n"
+    "  --audio FILE.wav  a sound track from a PCM WAV file (its rate and channels), repeatable\n"
+    "    --track-id N    the track's id (default: the track's number, from 0)\n"
+    "    --audio-level L how coarsely the track's sound is coded (0 finest; default 2)\n"
     "\n"
     "The movie is written as OUTPUT.qor.tmp and renamed over OUTPUT.qor when complete; a damaged\n"
     "input frame, an encoding failure or an interrupt throws it away.\n";
@@ -83,11 +87,26 @@ Options ParseOptions(int argc, char** argv) {
       o.rateDenominator =
           colon == std::string_view::npos ? 1 : uint32_t(Number(arg, text.substr(colon + 1), 1, UINT32_MAX));
     } else if (arg == "--quiet") o.quiet = true;
+    else if (arg == "--audio") o.audio.push_back({std::string(value()), uint32_t(o.audio.size()), false, 2});
+    else if (arg == "--track-id" || arg == "--audio-level") {
+      if (o.audio.empty()) Wrong(std::string(arg) + " goes after --audio");
+      AudioTrackOption& track = o.audio.back();
+      if (arg == "--track-id") {
+        if (track.idGiven) Wrong("--track-id given twice for " + track.wav);
+        track.id = uint32_t(Number(arg, value(), 0, UINT32_MAX));
+        track.idGiven = true;
+      } else {
+        track.level = uint32_t(Number(arg, value(), 0, 100));
+      }
+    }
     else if (arg.size() > 1 && arg[0] == '-') Wrong("unknown option " + std::string(arg) + " (see --help)");
     else names.emplace_back(arg);
   }
   if (names.size() != 2) Usage(2);
   if (rateGiven && o.size) Wrong("--bitrate and --size cannot be given together");
+  for (size_t i = 0; i < o.audio.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (o.audio[i].id == o.audio[j].id) Wrong("two sound tracks with id " + std::to_string(o.audio[i].id));
   o.input = names[0];
   o.output = names[1];
   return o;

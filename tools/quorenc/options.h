@@ -4,6 +4,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+// --audio FILE.wav [--track-id N] [--audio-level L]: one sound track each, in order.
+struct AudioTrackOption {
+  std::string wav;
+  uint32_t id = 0;
+  bool idGiven = false;
+  uint32_t level = 2;
+};
 
 struct Options {
   std::string input;   // a YUV4MPEG2 file, "-" for standard input, or a PNG name pattern
@@ -19,6 +28,7 @@ struct Options {
   std::optional<uint32_t> frames;          // --frames: at most this many
   uint32_t rateNumerator = 0, rateDenominator = 0;  // --rate (0: the input's, or 25 for PNG)
   bool quiet = false;                      // --quiet: no progress line, no summary
+  std::vector<AudioTrackOption> audio;     // --audio
 };
 
 // Reads the arguments; ends the program with the usage text (status 0 for --help, 2 otherwise)
