@@ -5,6 +5,7 @@
 
 #include "make_fixture.h"
 #include "movie_writer.h"
+#include "seeds.h"
 #include "quor_info.h"
 #include "sound_source.h"
 
@@ -21,6 +22,13 @@ class Mix : public MakeTest {
     MakeOptions o;
     o.tracks = {a.Track(1), b.Track(2)};
     ASSERT_TRUE(Make(name, MakeClip(ClipKind::kPanAndZoom, 48, 32, 30), o).made);
+    SeedMixer("made_" + name, ReadBytes(Path(name)));
+  }
+  // The mixer's fuzz target reads a byte choosing the movie's offset in its file, then the movie.
+  static void SeedMixer(const std::string& name, const std::vector<uint8_t>& movie) {
+    std::vector<uint8_t> seed(movie.size() + 1, 0);
+    std::copy(movie.begin(), movie.end(), seed.begin() + 1);
+    WriteSeed("mix", name, seed);
   }
   std::vector<std::vector<uint8_t>> Videos(const std::string& name) {
     std::vector<std::vector<uint8_t>> out;
@@ -136,6 +144,7 @@ TEST_F(Mix, OlderVersionLettersStayAndMixingOntoTheInputWorks) {
   MovieSpec spec = PatternMovie(12, 64, 1);
   spec.version = 'h';
   ASSERT_TRUE(WriteFile(Path("old.qor"), BuildMovie(spec)));
+  SeedMixer("version_h", BuildMovie(spec));
   const auto videos = Videos("old.qor");
   ToneSource tone;
   std::vector<QuorMakeTrack> d = {tone.Track(0)};  // replaces the pattern movie's track 0
@@ -199,6 +208,7 @@ TEST_F(Mix, DamagedOrForeignInputsAreRefused) {
     cases.push_back({"section", image});
   }
   for (const Case& c : cases) {
+    SeedMixer(std::string("damaged_") + c.what, c.image);
     ASSERT_TRUE(WriteFile(Path("bad.qor"), c.image));
     EXPECT_EQ(Mixed("bad.qor", "out.qor", d), 0u) << c.what;
     ASSERT_EQ(messages_.size(), 1u) << c.what;
