@@ -1,7 +1,8 @@
 // The encoder's block stages on a 640 x 480 picture (luma and both chroma planes) of gradients,
 // edges and noise moved by a few pixels: motion search, 8x8 candidates, 16x16 area candidates
 // and the plane writer (every block at the middle of its list), each on one thread, beside
-// decoding the written frame in the same run. Counters: frames/s of each stage.
+// decoding the written frame in the same run (the baseline every stage's time is reported as a
+// multiple of). Counters: frames/s of each stage.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "candidates.h"
 #include "plane_writer.h"
 #include "quor_video.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -67,10 +69,10 @@ void Search(PlaneWork& p) {
       SearchMotion(p.source.View(), p.previous.View(), x, y, kMotionRange, p.blocks[i].dx, p.blocks[i].dy);
 }
 
-void Candidates(PlaneWork& p) {
+void Candidates(PlaneWork& p, bool key = false) {
   for (uint32_t y = 0, i = 0; y < p.source.height; y += 8)
     for (uint32_t x = 0; x < p.source.width; x += 8, ++i)
-      BlockCandidates(p.source.View(), p.previous.View(), x, y, false, kCosts, p.blocks[i]);
+      BlockCandidates(p.source.View(), p.previous.View(), x, y, key, kCosts, p.blocks[i]);
 }
 
 void Areas(PlaneWork& p) {
@@ -114,6 +116,18 @@ void BM_BlockCandidates(benchmark::State& state) {
   Prepare();
   for (auto _ : state)
     for (PlaneWork& p : Work().planes) Candidates(p);
+  Rate(state);
+}
+
+// A key frame's blocks: no skip, residue, inter or motion points.
+void BM_BlockCandidatesKey(benchmark::State& state) {
+  Prepare();
+  std::vector<PlaneWork>& planes = Work().planes;
+  std::vector<std::vector<BlockRecord>> kept;
+  for (PlaneWork& p : planes) kept.push_back(p.blocks);
+  for (auto _ : state)
+    for (PlaneWork& p : planes) Candidates(p, true);
+  for (size_t i = 0; i < planes.size(); ++i) planes[i].blocks = kept[i];
   Rate(state);
 }
 
@@ -171,9 +185,12 @@ void BM_DecodePlanes(benchmark::State& state) {
 BENCHMARK(BM_DecodePlanes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MotionSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BlockCandidates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlockCandidatesKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AreaCandidates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WritePlanes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return quor::bench::RunWithRatios(argc, argv, {"BM_DecodePlanes", "decoding the same three written planes"});
+}

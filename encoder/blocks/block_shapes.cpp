@@ -1,8 +1,13 @@
 #include "block_shapes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "video_link.h"
 
@@ -84,59 +89,60 @@ unsigned ChooseRunScan(const uint8_t block[64]) {
   return best;
 }
 
-RunSmoother::Start& RunSmoother::Ranges(unsigned i, unsigned n) {
-  Start& s = starts_[i];
-  if (!((started_ >> i) & 1)) {
-    started_ |= uint64_t(1) << i;
-    s.ranged = 1;
-    s.sorted = 0;
-    s.lo = s.hi = along_[i];
-    s.range[1] = 0;
-  }
-  for (unsigned m = s.ranged + 1u; m <= n; ++m) {
-    s.lo = std::min(s.lo, along_[i + m - 1]);
-    s.hi = std::max(s.hi, along_[i + m - 1]);
-    s.range[m] = uint8_t(s.hi - s.lo);
-  }
-  s.ranged = uint8_t(std::max<unsigned>(s.ranged, n));
-  return s;
+RunSmoother::RunSmoother(const uint8_t along[64]) {
+  std::memcpy(along_, along, 64);
+  std::memset(along_ + 64, 0, 16);
+  BuildRunTables(along_, tables_);
 }
 
-void RunSmoother::Sort(Start& s, unsigned i, unsigned n) {
-  // The first samples kept in order as the length grows: the median is the middle one (or the
-  // mean of the two middle ones), the distortion the upper half's sum less the lower half's.
-  for (unsigned m = s.sorted + 1u; m <= n; ++m) {
-    const uint8_t v = along_[i + m - 1];
-    unsigned at = m - 1;
-    for (; at > 0 && s.ordered[at - 1] > v; --at) s.ordered[at] = s.ordered[at - 1];
-    s.ordered[at] = v;
-    s.median[m] = m % 2 ? s.ordered[m / 2] : uint8_t((s.ordered[m / 2 - 1] + s.ordered[m / 2]) / 2);
-    unsigned sad = 0;
-    for (unsigned k = 0; k < m / 2; ++k) sad += s.ordered[m - 1 - k] - s.ordered[k];
-    s.sad[m] = uint16_t(sad);
-  }
-  s.sorted = uint8_t(std::max<unsigned>(s.sorted, n));
+uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
+  if ((measured_[i] >> n) & 1) return sad_[n - 1][i];
+  // The median lies between the two middle samples, so the sum of distances to it is the upper
+  // half's sum less the lower half's.
+#if defined(__SSE2__)
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(along_ + i));
+  const __m128i m = _mm_set1_epi8(char(median));
+  // Lanes n.. take the median itself and add nothing.
+  const __m128i inside =
+      _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m128i sum = _mm_sad_epu8(_mm_or_si128(_mm_and_si128(inside, w), _mm_andnot_si128(inside, m)), m);
+  const uint32_t sad = uint32_t(_mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4));
+#else
+  uint32_t sad = 0;
+  for (unsigned k = 0; k < n; ++k) sad += uint32_t(std::abs(int(along_[i + k]) - int(median)));
+#endif
+  sad_[n - 1][i] = uint16_t(sad);
+  measured_[i] |= uint32_t(1) << n;
+  return sad;
 }
 
 unsigned RunSmoother::Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
   unsigned next = 256;
   distortion = 0;
   count = 0;
+#if defined(__SSE2__)
+  const __m128i threshold = _mm_set1_epi8(char(uint8_t(std::min(t, 255u))));
+#endif
   for (unsigned i = 0; i < 64;) {
+    const uint8_t* range = tables_.range[i];
     const unsigned longest = std::min(16u, 64 - i);
+    // Ranges grow with the length: the segment takes every length whose range is within t
+    // (lengths past the end have range 255 and count only at t = 255, where the cap holds).
+#if defined(__SSE2__)
+    const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(range));
+    const unsigned within = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(r, threshold), threshold)));
+    const unsigned n = std::min<unsigned>(longest, unsigned(std::countr_one(within)));
+#else
     unsigned n = 1;
-    Start* s = &Ranges(i, std::min(2u, longest));
-    while (n < longest && s->range[n + 1] <= t) {
-      ++n;
-      if (n < longest && s->ranged <= n) s = &Ranges(i, n + 1);
-    }
-    if (s->sorted < n) Sort(*s, i, n);
-    if (n < longest) next = std::min<unsigned>(next, s->range[n + 1]);  // ended by its range
-    distortion += s->sad[n];
-    if (count > 0 && pieces[count - 1].value == s->median[n]) {
+    while (n < longest && range[n] <= t) ++n;
+#endif
+    if (n < longest) next = std::min<unsigned>(next, range[n]);  // ended by its range
+    const uint8_t median = tables_.median[n - 1][i];
+    distortion += Distortion(i, n, median);
+    if (count > 0 && pieces[count - 1].value == median) {
       pieces[count - 1].length = uint8_t(pieces[count - 1].length + n);
     } else {
-      pieces[count++] = {s->median[n], uint8_t(n)};
+      pieces[count++] = {median, uint8_t(n)};
     }
     i += n;
   }

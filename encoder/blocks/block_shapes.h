@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "records.h"
+#include "run_tables.h"
 
 namespace quor::make {
 
@@ -44,11 +45,12 @@ unsigned ChooseRunScan(const uint8_t block[64]);
 
 // Smoothing along a scan with threshold t: segments grow while they hold at most 16 samples
 // whose range stays within t, and take their median (the mean of the two middle samples,
-// rounded down, for even lengths). The smoother keeps, per segment start, the ranges, medians
-// and distortions of all 16 lengths, so that a series of thresholds costs little per threshold.
+// rounded down, for even lengths). The smoother builds, once, the ranges and medians of every
+// segment (a segment's length at any threshold is then a count of ranges within it) and keeps
+// the distortions it has measured, so that a series of thresholds costs little per threshold.
 class RunSmoother {
  public:
-  explicit RunSmoother(const uint8_t along[64]) : along_(along) {}
+  explicit RunSmoother(const uint8_t along[64]);
 
   // A stretch of equal smoothed values.
   struct Piece {
@@ -61,23 +63,13 @@ class RunSmoother {
   unsigned Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
 
  private:
-  // What is known of the segments starting at one position: the ranges of the first `ranged`
-  // lengths, the medians and distortions of the first `sorted` lengths.
-  struct Start {
-    uint8_t range[17];
-    uint16_t sad[17];
-    uint8_t median[17];
-    uint8_t ordered[16];  // the first `sorted` samples in order
-    uint8_t ranged, sorted, lo, hi;
-  };
-  // The start at i with ranges known up to length n (n <= 16 and i + n <= 64).
-  Start& Ranges(unsigned i, unsigned n);
-  // Its median and distortion of length n.
-  void Sort(Start& s, unsigned i, unsigned n);
+  // The distortion of the segment of length n at i.
+  uint32_t Distortion(unsigned i, unsigned n, uint8_t median);
 
-  const uint8_t* along_;
-  uint64_t started_ = 0;
-  Start starts_[64];
+  alignas(16) uint8_t along_[64 + 16];  // the samples, then padding
+  RunTables tables_;
+  uint32_t measured_[64] = {};  // per start, bit n: sad_[n - 1][start] is known
+  uint16_t sad_[16][64];
 };
 
 inline unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr) {

@@ -9,6 +9,7 @@
 #include "block_coder.h"
 #include "candidate_series.h"
 #include "candidates.h"
+#include "run_tables.h"
 #include "plane_fixture.h"
 #include "sad.h"
 
@@ -138,6 +139,73 @@ TEST(RunPoints, PiecesPriceAsTheSequenceDoes) {
     }
   }
 }
+
+// The smoother against smoothing as defined, segment by segment from scratch: greedy segments
+// of at most 16 samples whose range stays within t, each its median, and the next threshold the
+// smallest range that ended a segment. Sequences of long runs, short runs, ramps and noise, at
+// thresholds in any order (each start's knowledge is kept between them).
+TEST(RunPoints, SmoothingFollowsItsDefinition) {
+  std::mt19937 random(5);
+  for (unsigned trial = 0; trial < 3000; ++trial) {
+    uint8_t along[64];
+    const unsigned spread = std::array{2u, 9u, 60u, 256u}[trial % 4];
+    for (unsigned k = 0; k < 64;) {
+      const uint8_t v = uint8_t(trial % 5 == 0 ? k * 4 + random() % 3 : random() % spread);
+      for (unsigned n = 1 + random() % (trial % 3 ? 3 : 24); n > 0 && k < 64; --n) along[k++] = v;
+    }
+    RunSmoother smoother(along);
+    for (unsigned step = 0; step < 12; ++step) {
+      const unsigned t = step == 0 ? 255 : step == 1 ? 0 : random() % 256;
+      uint8_t expected[64];
+      uint32_t expectedDistortion = 0;
+      unsigned expectedNext = 256;
+      for (unsigned i = 0; i < 64;) {
+        unsigned n = 1;
+        auto range = [&](unsigned length) {
+          const auto [lo, hi] = std::minmax_element(along + i, along + i + length);
+          return unsigned(*hi - *lo);
+        };
+        while (n < 16 && i + n < 64 && range(n + 1) <= t) ++n;
+        if (n < 16 && i + n < 64) expectedNext = std::min(expectedNext, range(n + 1));
+        uint8_t sorted[16];
+        std::copy(along + i, along + i + n, sorted);
+        std::sort(sorted, sorted + n);
+        const uint8_t median = n % 2 ? sorted[n / 2] : uint8_t((sorted[n / 2 - 1] + sorted[n / 2]) / 2);
+        for (unsigned k = i; k < i + n; ++k) {
+          expected[k] = median;
+          expectedDistortion += uint32_t(std::abs(int(along[k]) - int(median)));
+        }
+        i += n;
+      }
+      uint8_t smoothed[64];
+      uint32_t distortion = 0;
+      const unsigned next = smoother.Smooth(t, smoothed, &distortion);
+      ASSERT_TRUE(std::equal(smoothed, smoothed + 64, expected)) << "trial " << trial << " t " << t;
+      ASSERT_EQ(distortion, expectedDistortion) << "trial " << trial << " t " << t;
+      ASSERT_EQ(next, expectedNext) << "trial " << trial << " t " << t;
+    }
+  }
+}
+
+#if defined(__SSE2__)
+// The SSE2 segment tables equal the plain ones, byte for byte, on sequences of every kind
+// (long runs, ramps, extremes, noise), padding included.
+TEST(RunPoints, Sse2SegmentTablesEqualThePlainOnes) {
+  std::mt19937 random(8);
+  for (unsigned trial = 0; trial < 2000; ++trial) {
+    uint8_t along[80];
+    for (unsigned k = 0; k < 80;) {
+      const uint8_t v = uint8_t(trial % 4 == 0 ? (random() & 1) * 255 : trial % 4 == 1 ? k * 3 : random());
+      for (unsigned n = 1 + random() % (trial % 3 ? 2 : 20); n > 0 && k < 80; --n) along[k++] = v;
+    }
+    RunTables plain, sse2;
+    BuildRunTablesPlain(along, plain);
+    BuildRunTablesSse2(along, sse2);
+    ASSERT_EQ(0, std::memcmp(plain.range, sse2.range, sizeof plain.range)) << "trial " << trial;
+    ASSERT_EQ(0, std::memcmp(plain.median, sse2.median, sizeof plain.median)) << "trial " << trial;
+  }
+}
+#endif
 
 // One sample above a flat block: the AC coefficients vanish at q = 0 already, so there is no intra
 // point, and exactly one inter point (q = 0, only the 4 bits of plane count).

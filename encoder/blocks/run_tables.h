@@ -1,0 +1,32 @@
+// The segment tables of a sequence of 64 samples that smoothing along a run scan reads: for every
+// start and every length up to 16 the range (largest less smallest sample) and the median (the
+// middle sample, or the mean of the two middle ones rounded down). Built once per sequence, in a
+// plain form and an SSE2 form that give the same tables.
+#pragma once
+
+#include <cstdint>
+
+namespace quor::make {
+
+struct RunTables {
+  // range[i][m - 1]: the segment of length m at i; 255 for lengths that pass the end.
+  alignas(16) uint8_t range[64][16];
+  // median[m - 1][i]: the segment of length m at i (any value for lengths past the end).
+  alignas(16) uint8_t median[16][64];
+};
+
+// `along` holds the 64 samples and 16 more bytes of any value (read, never used).
+void BuildRunTablesPlain(const uint8_t along[80], RunTables& tables);
+#if defined(__SSE2__)
+void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables);
+#endif
+
+inline void BuildRunTables(const uint8_t along[80], RunTables& tables) {
+#if defined(__SSE2__)
+  BuildRunTablesSse2(along, tables);
+#else
+  BuildRunTablesPlain(along, tables);
+#endif
+}
+
+}  // namespace quor::make
