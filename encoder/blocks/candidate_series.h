@@ -12,6 +12,7 @@
 #include "point_lists.h"
 #include "records.h"
 #include "sad.h"
+#include "transform_kernels.h"
 #include "video_link.h"
 
 namespace quor::make {
@@ -66,17 +67,17 @@ unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measur
 // Intra points for q = 0, 1, ... until the AC coefficients vanish (that q gives none).
 template <class Measure>
 unsigned IntraPoints(const uint8_t block[64], const Costs& costs, Measure&& measure, Point* points) {
-  int32_t input[64];
-  for (unsigned i = 0; i < 64; ++i) input[i] = block[i];
-  int64_t transform[64];
-  ForwardDct(input, transform);
+  int32_t transform[64];
+  ForwardDct32(block, transform);
+  const TransformKernels& kernels = ActiveTransformKernels();
   unsigned count = 0;
   for (unsigned q = 0; q < 16; ++q) {
     int16_t coefficients[64];
-    if (Quantise(transform, kIntraForward[q], coefficients)) break;
-    uint8_t image[64];
-    video::IdctPut(image, 8, coefficients, q, false);
-    points[count++] = {kIntra, uint16_t(q), costs.intraDc + CoefficientBits(coefficients) * 256 + 1024,
+    if (kernels.quantise(transform, kIntraForward[q], coefficients)) break;
+    uint8_t image[64], length[64];
+    kernels.inverse(coefficients, q, false, false, image);
+    kernels.lengths(coefficients, length);
+    points[count++] = {kIntra, uint16_t(q), costs.intraDc + CoefficientBitsOfLengths(length) * 256 + 1024,
                        measure(image)};
   }
   return count;

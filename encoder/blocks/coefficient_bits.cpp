@@ -2,6 +2,7 @@
 #include <bit>
 
 #include "coefficient_coding.h"
+#include "transform_kernels.h"
 
 namespace quor::make {
 namespace {
@@ -17,15 +18,10 @@ inline unsigned QuadBits(unsigned from, const uint8_t* length, unsigned quadMax)
   return bits;
 }
 
-}  // namespace
-
-uint32_t CoefficientBits(const int16_t block[64]) {
-  uint8_t length[64];
-  length[0] = 0;
+// The bits from the lengths in coding order (length[0], the DC's, is 0).
+uint32_t BitsOfScanLengths(const uint8_t length[64]) {
   unsigned planes = 0, values = 0;
   for (unsigned k = 1; k < 64; ++k) {
-    const int32_t v = block[video::kCoefficientScan[k]];
-    length[k] = uint8_t(std::bit_width(unsigned(v < 0 ? -v : v)));
     values += length[k];
     planes = std::max<unsigned>(planes, length[k]);
   }
@@ -49,6 +45,25 @@ uint32_t CoefficientBits(const int16_t block[64]) {
       for (unsigned q = 1; q <= 4; ++q) bits += QuadBits(group, length + 4 * (first + q), quads[q]);
   }
   return bits;
+}
+
+}  // namespace
+
+uint32_t CoefficientBits(const int16_t block[64]) {
+  uint8_t length[64];
+  length[0] = 0;
+  for (unsigned k = 1; k < 64; ++k) {
+    const int32_t v = block[video::kCoefficientScan[k]];
+    length[k] = uint8_t(std::bit_width(unsigned(v < 0 ? -v : v)));
+  }
+  return BitsOfScanLengths(length);
+}
+
+uint32_t CoefficientBitsOfLengths(const uint8_t length[64]) {
+  uint8_t scan[64];
+  scan[0] = 0;
+  for (unsigned k = 1; k < 64; ++k) scan[k] = length[video::kCoefficientScan[k]];
+  return BitsOfScanLengths(scan);
 }
 
 }  // namespace quor::make

@@ -38,6 +38,22 @@ void ForwardDct(const int32_t input[64], int64_t output[64]) {
   for (unsigned c = 0; c < 8; ++c) Transform8(afterRows + c, output + c, 8);
 }
 
+void ForwardDct32(const uint8_t block[64], int32_t output[64]) {
+  int32_t input[64];
+  for (unsigned i = 0; i < 64; ++i) input[i] = block[i];
+  int64_t transform[64];
+  ForwardDct(input, transform);
+  for (unsigned i = 0; i < 64; ++i) output[i] = int32_t(transform[i]);
+}
+
+void ForwardDct32(const uint8_t block[64], const uint8_t prediction[64], int32_t output[64]) {
+  int32_t input[64];
+  for (unsigned i = 0; i < 64; ++i) input[i] = int32_t(block[i]) - int32_t(prediction[i]);
+  int64_t transform[64];
+  ForwardDct(input, transform);
+  for (unsigned i = 0; i < 64; ++i) output[i] = int32_t(transform[i]);
+}
+
 bool Quantise(const int64_t transform[64], const uint32_t forward[64], int16_t coefficients[64]) {
   int32_t any = 0;
   for (unsigned i = 0; i < 64; ++i) {

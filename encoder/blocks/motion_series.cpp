@@ -43,19 +43,20 @@ unsigned ResiduePoints(const uint8_t block[64], const uint8_t prediction[64], ui
 // Inter points for q = 0, 1, ... up to and including the first q whose AC coefficients vanish.
 // The DC is clamped to what a chunk's first value can carry (-1023..1023).
 unsigned InterPoints(const uint8_t block[64], const uint8_t prediction[64], const Costs& costs, Point* points) {
-  int32_t input[64];
-  for (unsigned i = 0; i < 64; ++i) input[i] = int32_t(block[i]) - int32_t(prediction[i]);
-  int64_t transform[64];
-  ForwardDct(input, transform);
+  int32_t transform[64];
+  ForwardDct32(block, prediction, transform);
+  const TransformKernels& kernels = ActiveTransformKernels();
   unsigned count = 0;
   for (unsigned q = 0; q < 16; ++q) {
     int16_t coefficients[64];
-    const bool acZero = Quantise(transform, kInterForward[q], coefficients);
+    const bool acZero = kernels.quantise(transform, kInterForward[q], coefficients);
     coefficients[0] = std::clamp<int16_t>(coefficients[0], -kInterDcLimit, kInterDcLimit);
-    uint8_t image[64];
-    video::IdctAdd(image, 8, coefficients, q, prediction, acZero);
+    uint8_t image[64], length[64];
+    kernels.inverse(coefficients, q, true, acZero, image);
+    for (unsigned i = 0; i < 64; ++i) image[i] = uint8_t(image[i] + prediction[i]);
+    kernels.lengths(coefficients, length);
     points[count++] = {kInter, uint16_t(q),
-                       costs.interDc + CoefficientBits(coefficients) * 256 + 1024 + costs.motion,
+                       costs.interDc + CoefficientBitsOfLengths(length) * 256 + 1024 + costs.motion,
                        Sad8x8(image, 8, block, 8)};
     if (acZero) break;
   }

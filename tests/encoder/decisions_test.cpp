@@ -2,14 +2,15 @@
 // 640 x 480 and its chroma, generated pictures, noise, flat colours, sizes that are no multiple
 // of 16, key and non-key, two sets of prices) the motion vectors, every block's and every area's
 // point list, and the written plane (bytes, reconstruction and cost feedback) hash to the values
-// recorded here. Any change to what the encoder decides or writes fails loudly; a faster stage
-// must keep every hash.
+// recorded here, with the plain kernels as with the processor's best. Any change to what the
+// encoder decides or writes fails loudly; a faster stage must keep every hash.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "block_isa.h"
 #include "candidates.h"
 #include "clips.h"
 #include "plane_fixture.h"
@@ -171,13 +172,18 @@ TEST(EncoderDecisions, AreUnchanged) {
        {"1c38146ad4c2415d", "6542e7ddee2da375", "e1287488229e11ac", "8642b0ac605a48ba"}},
   };
   Written seen;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const StageHashes h = RunStages(c.source, c.previous, c.key, c.costs, seen);
-    EXPECT_EQ(h.vectors, c.expected.vectors) << "motion vectors";
-    EXPECT_EQ(h.blocks, c.expected.blocks) << "block points";
-    EXPECT_EQ(h.areas, c.expected.areas) << "area points";
-    EXPECT_EQ(h.written, c.expected.written) << "written plane";
+  // The plain kernels, then the processor's best (the same where it has no AVX2).
+  for (const bool avx2 : {false, true}) {
+    SCOPED_TRACE(avx2 ? "best kernels" : "plain kernels");
+    AllowBlockAvx2(avx2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const StageHashes h = RunStages(c.source, c.previous, c.key, c.costs, seen);
+      EXPECT_EQ(h.vectors, c.expected.vectors) << "motion vectors";
+      EXPECT_EQ(h.blocks, c.expected.blocks) << "block points";
+      EXPECT_EQ(h.areas, c.expected.areas) << "area points";
+      EXPECT_EQ(h.written, c.expected.written) << "written plane";
+    }
   }
   // The table writes every block type and every area sub-type.
   for (const uint8_t type : {kSkip, kScaled, kMotion, kRun, kResidue, kIntra, kFill, kInter, kPattern, kRaw})

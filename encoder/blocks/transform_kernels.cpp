@@ -1,0 +1,50 @@
+#include "transform_kernels.h"
+
+#include <bit>
+
+#include "block_isa.h"
+#include "video_link.h"
+
+namespace quor::make {
+namespace {
+
+bool QuantisePlain(const int32_t transform[64], const uint32_t forward[64], int16_t coefficients[64]) {
+  int32_t any = 0;
+  for (unsigned i = 0; i < 64; ++i) {
+    const int64_t v = (int64_t(transform[i]) * int64_t(forward[i]) + 0x1FFFFFFF) >> 30;
+    coefficients[i] = int16_t(v < -32767 ? -32767 : v > 32767 ? 32767 : v);
+    if (i != 0) any |= coefficients[i];
+  }
+  return any == 0;
+}
+
+void LengthsPlain(const int16_t coefficients[64], uint8_t length[64]) {
+  for (unsigned i = 0; i < 64; ++i) {
+    const int32_t v = coefficients[i];
+    length[i] = uint8_t(std::bit_width(unsigned(v < 0 ? -v : v)));
+  }
+}
+
+void InversePlain(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]) {
+  if (inter) {
+    static constexpr uint8_t kZero[64] = {};
+    video::IdctAdd(pixels, 8, coefficients, q, kZero, acZero);
+  } else {
+    video::IdctPut(pixels, 8, coefficients, q, acZero);
+  }
+}
+
+}  // namespace
+
+const TransformKernels& PlainTransformKernels() {
+  static constexpr TransformKernels kernels{QuantisePlain, LengthsPlain, InversePlain};
+  return kernels;
+}
+
+const TransformKernels& ActiveTransformKernels() {
+  if (BlockAvx2())
+    if (const TransformKernels* avx2 = Avx2TransformKernels()) return *avx2;
+  return PlainTransformKernels();
+}
+
+}  // namespace quor::make

@@ -1,0 +1,160 @@
+// The AVX2 transform kernels: eight coefficients per step. Only the functions marked for AVX2 use
+// its instructions, and they run only where the processor has it.
+#include "transform_kernels.h"
+
+#include <cstring>
+
+#include "block_isa.h"
+#include "video_link.h"
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define QUOR_HAVE_AVX2_KERNELS 1
+#include <immintrin.h>
+#endif
+
+namespace quor::make {
+
+#if QUOR_HAVE_AVX2_KERNELS
+
+#define QUOR_AVX2 __attribute__((target("avx2")))
+
+namespace {
+
+// Eight 32 x 32-bit products, each (t * F + 0x1FFFFFFF) >> 30 in 64 bits; the results fit 32
+// bits, so a logical shift leaves their low words right.
+QUOR_AVX2 inline __m256i QuantiseEight(const int32_t* transform, const uint32_t* forward) {
+  const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(transform));
+  const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(forward));
+  const __m256i bias = _mm256_set1_epi64x(0x1FFFFFFF);
+  const __m256i even = _mm256_srli_epi64(_mm256_add_epi64(_mm256_mul_epi32(t, f), bias), 30);
+  const __m256i odd = _mm256_srli_epi64(
+      _mm256_add_epi64(_mm256_mul_epi32(_mm256_srli_epi64(t, 32), _mm256_srli_epi64(f, 32)), bias), 30);
+  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+QUOR_AVX2 bool QuantiseAvx2(const int32_t transform[64], const uint32_t forward[64], int16_t coefficients[64]) {
+  const __m256i floor = _mm256_set1_epi16(-32767);
+  const __m256i ac = _mm256_setr_epi16(0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  __m256i any = _mm256_setzero_si256();
+  for (unsigned i = 0; i < 64; i += 16) {
+    const __m256i a = QuantiseEight(transform + i, forward + i), b = QuantiseEight(transform + i + 8, forward + i + 8);
+    // Saturated to -32768..32767, then -32768 raised to -32767.
+    const __m256i packed = _mm256_max_epi16(_mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8), floor);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(coefficients + i), packed);
+    // Every coefficient but the first: its word masked off.
+    any = _mm256_or_si256(any, i == 0 ? _mm256_and_si256(packed, ac) : packed);
+  }
+  return _mm256_testz_si256(any, any);
+}
+
+// The bit length of eight magnitudes below 2^24: the exponent of their exact float.
+QUOR_AVX2 inline __m256i BitLengths(__m256i magnitude) {
+  const __m256i exponent = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(magnitude)), 23);
+  return _mm256_max_epi32(_mm256_sub_epi32(exponent, _mm256_set1_epi32(126)), _mm256_setzero_si256());
+}
+
+QUOR_AVX2 void LengthsAvx2(const int16_t coefficients[64], uint8_t length[64]) {
+  for (unsigned i = 0; i < 64; i += 32) {
+    __m256i words[2];
+    for (unsigned h = 0; h < 2; ++h) {
+      const __m256i magnitude =
+          _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + i + 16 * h)));
+      const __m256i lo = BitLengths(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(magnitude)));
+      const __m256i hi = BitLengths(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(magnitude, 1)));
+      words[h] = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+    }
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words[0], words[1]), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(length + i), bytes);
+  }
+}
+
+// (x * k) >> 11 in wrapping 32-bit arithmetic, as the decoder computes it.
+QUOR_AVX2 inline __m256i Mul(__m256i x, int32_t k) {
+  return _mm256_srai_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(k)), 11);
+}
+
+// The decoder's one-dimensional pass on eight lanes: s[r] holds row r of every lane, o[k] gets
+// output k of every lane.
+QUOR_AVX2 inline void Pass(const __m256i s[8], __m256i o[8]) {
+  const __m256i a = _mm256_add_epi32(s[0], s[4]), b = _mm256_sub_epi32(s[0], s[4]);
+  const __m256i g = _mm256_add_epi32(s[2], s[6]);
+  const __m256i d = _mm256_sub_epi32(Mul(_mm256_sub_epi32(s[2], s[6]), 2896), g);
+  const __m256i e0 = _mm256_add_epi32(a, g), e3 = _mm256_sub_epi32(a, g);
+  const __m256i e1 = _mm256_add_epi32(b, d), e2 = _mm256_sub_epi32(b, d);
+  const __m256i z13 = _mm256_add_epi32(s[3], s[5]), z10 = _mm256_sub_epi32(s[5], s[3]);
+  const __m256i z11 = _mm256_add_epi32(s[1], s[7]), z12 = _mm256_sub_epi32(s[1], s[7]);
+  const __m256i o7 = _mm256_add_epi32(z11, z13);
+  const __m256i z5 = Mul(_mm256_add_epi32(z12, z10), 3784);
+  const __m256i o6 = _mm256_add_epi32(_mm256_sub_epi32(Mul(z10, -5352), o7), z5);
+  const __m256i o5 = _mm256_sub_epi32(Mul(_mm256_sub_epi32(z11, z13), 2896), o6);
+  const __m256i o4 = _mm256_add_epi32(_mm256_sub_epi32(Mul(z12, 2217), z5), o5);
+  o[0] = _mm256_add_epi32(e0, o7);
+  o[1] = _mm256_add_epi32(e1, o6);
+  o[2] = _mm256_add_epi32(e2, o5);
+  o[3] = _mm256_sub_epi32(e3, o4);
+  o[4] = _mm256_add_epi32(e3, o4);
+  o[5] = _mm256_sub_epi32(e2, o5);
+  o[6] = _mm256_sub_epi32(e1, o6);
+  o[7] = _mm256_sub_epi32(e0, o7);
+}
+
+QUOR_AVX2 inline void Transpose(const __m256i r[8], __m256i out[8]) {
+  __m256i t[8], u[8];
+  for (unsigned k = 0; k < 8; k += 2) {
+    t[k] = _mm256_unpacklo_epi32(r[k], r[k + 1]);
+    t[k + 1] = _mm256_unpackhi_epi32(r[k], r[k + 1]);
+  }
+  for (unsigned k = 0; k < 8; k += 4) {
+    u[k] = _mm256_unpacklo_epi64(t[k], t[k + 2]);
+    u[k + 1] = _mm256_unpackhi_epi64(t[k], t[k + 2]);
+    u[k + 2] = _mm256_unpacklo_epi64(t[k + 1], t[k + 3]);
+    u[k + 3] = _mm256_unpackhi_epi64(t[k + 1], t[k + 3]);
+  }
+  for (unsigned k = 0; k < 4; ++k) {
+    out[k] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x20);
+    out[k + 4] = _mm256_permute2x128_si256(u[k], u[k + 4], 0x31);
+  }
+}
+
+QUOR_AVX2 void InverseAvx2(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]) {
+  const uint32_t* table = inter ? video::kInterQuant[q & 15] : video::kIntraQuant[q & 15];
+  if (acZero) {
+    // The decoder's shortcut: the DC passes both passes unchanged.
+    const int32_t d0 = int32_t(uint32_t(int32_t(coefficients[0])) * table[0]) >> 11;
+    std::memset(pixels, uint8_t(int32_t(uint32_t(d0) + 127) >> 8), 64);
+    return;
+  }
+  __m256i rows[8], passed[8], columns[8];
+  for (unsigned r = 0; r < 8; ++r) {
+    const __m256i c = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * r)));
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 8 * r));
+    rows[r] = _mm256_srai_epi32(_mm256_mullo_epi32(c, m), 11);
+  }
+  Pass(rows, passed);           // each column's vertical pass, lanes by column
+  Transpose(passed, columns);   // lanes by vertical frequency
+  Pass(columns, passed);        // each row's horizontal pass, lanes by row
+  Transpose(passed, rows);      // rows of pixels
+  const __m256i round = _mm256_set1_epi32(127), low = _mm256_set1_epi32(255);
+  for (unsigned r = 0; r < 8; ++r) rows[r] = _mm256_and_si256(_mm256_srai_epi32(_mm256_add_epi32(rows[r], round), 8), low);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  for (unsigned r = 0; r < 8; r += 4) {
+    const __m256i words = _mm256_packus_epi16(_mm256_packus_epi32(rows[r], rows[r + 1]),
+                                              _mm256_packus_epi32(rows[r + 2], rows[r + 3]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 8 * r), _mm256_permutevar8x32_epi32(words, order));
+  }
+}
+
+}  // namespace
+
+const TransformKernels* Avx2TransformKernels() {
+  static constexpr TransformKernels kernels{QuantiseAvx2, LengthsAvx2, InverseAvx2};
+  return BlockAvx2Available() ? &kernels : nullptr;
+}
+
+#else
+
+const TransformKernels* Avx2TransformKernels() { return nullptr; }
+
+#endif
+
+}  // namespace quor::make

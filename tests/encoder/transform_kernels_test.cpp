@@ -1,0 +1,59 @@
+// The AVX2 transform kernels against the plain ones (the plain inverse is the decoder's own):
+// random and extreme coefficients and transforms, every quantiser, intra and inter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "block_isa.h"
+#include "forward_transform.h"
+#include "transform_kernels.h"
+
+namespace {
+
+using namespace quor::make;
+
+TEST(TransformKernels, Avx2EqualsPlain) {
+  const TransformKernels* avx2 = Avx2TransformKernels();
+  if (!avx2) GTEST_SKIP() << "no AVX2 on this processor";
+  const TransformKernels& plain = PlainTransformKernels();
+  std::mt19937 random(3);
+  for (unsigned trial = 0; trial < 20000; ++trial) {
+    const unsigned q = trial % 16;
+    const bool inter = trial % 2;
+    // Transforms of any 32-bit value, of 8-bit inputs' size, and small ones around 0.
+    int32_t transform[64];
+    const unsigned kind = trial / 16 % 4;
+    for (int32_t& t : transform)
+      t = kind == 0 ? int32_t(random()) : kind == 1 ? int32_t(random() % (1u << 24)) - (1 << 23)
+                                        : kind == 2 ? int32_t(random() % 4001) - 2000 : 0;
+    if (kind == 3) transform[random() % 64] = int32_t(random() % 2000001) - 1000000;
+    const uint32_t* forward = inter ? kInterForward[q] : kIntraForward[q];
+    int16_t a[64], b[64];
+    const bool zeroA = plain.quantise(transform, forward, a), zeroB = avx2->quantise(transform, forward, b);
+    ASSERT_EQ(zeroA, zeroB) << "trial " << trial;
+    ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "trial " << trial;
+    // Coefficients straight from the generator too, the extremes included.
+    int16_t coefficients[64];
+    for (int16_t& c : coefficients)
+      c = trial % 3 == 0 ? int16_t(random()) : trial % 3 == 1 ? int16_t(int(random() % 65) - 32) : int16_t(0);
+    if (trial % 3 == 2) coefficients[random() % 64] = int16_t(random());
+    if (trial % 97 == 0) coefficients[trial % 64] = -32768;
+    for (const int16_t* c : {static_cast<const int16_t*>(a), static_cast<const int16_t*>(coefficients)}) {
+      uint8_t la[64], lb[64];
+      plain.lengths(c, la);
+      avx2->lengths(c, lb);
+      ASSERT_EQ(0, std::memcmp(la, lb, sizeof la)) << "trial " << trial;
+      bool acZero = true;
+      for (unsigned i = 1; i < 64; ++i) acZero &= c[i] == 0;
+      for (const bool flag : {false, acZero}) {
+        uint8_t pa[64], pb[64];
+        plain.inverse(c, q, inter, flag, pa);
+        avx2->inverse(c, q, inter, flag, pb);
+        ASSERT_EQ(0, std::memcmp(pa, pb, sizeof pa)) << "trial " << trial << " acZero " << flag;
+      }
+    }
+  }
+}
+
+}  // namespace
