@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "block_isa.h"
 #include "video_link.h"
 
 namespace quor::make {
@@ -72,6 +73,12 @@ void PatternImage(uint64_t mask, uint8_t first, uint8_t second, uint8_t image[64
 }
 
 unsigned ChooseRunScan(const uint8_t block[64]) {
+  unsigned scan;
+  if (BlockAvx2() && ChooseRunScanAvx2(block, scan)) return scan;
+  return ChooseRunScanPlain(block);
+}
+
+unsigned ChooseRunScanPlain(const uint8_t block[64]) {
   unsigned best = 0;
   uint32_t bestCost = UINT32_MAX;
   for (unsigned s = 0; s < 16; ++s) {

@@ -40,8 +40,11 @@ uint64_t PatternMask(const uint8_t block[64], uint8_t first, uint8_t second);
 void PatternImage(uint64_t mask, uint8_t first, uint8_t second, uint8_t image[64]);
 
 // The run scan (0..15) with the smallest sum of steps along it plus the number of nonzero steps;
-// the first of equal ones.
+// the first of equal ones. The AVX2 form where the kernels allow it, else the plain one; the AVX2
+// form returns false (and chooses nothing) where the processor lacks it.
 unsigned ChooseRunScan(const uint8_t block[64]);
+unsigned ChooseRunScanPlain(const uint8_t block[64]);
+bool ChooseRunScanAvx2(const uint8_t block[64], unsigned& scan);
 
 // Smoothing along a scan with threshold t: segments grow while they hold at most 16 samples
 // whose range stays within t, and take their median (the mean of the two middle samples,

@@ -207,6 +207,34 @@ TEST(RunPoints, Sse2SegmentTablesEqualThePlainOnes) {
 }
 #endif
 
+// The AVX2 scan choice equals the plain one on blocks of every kind: flat, rows, columns,
+// gradients, two colours, noise and noise in few values (many equal costs, where the first
+// must win).
+TEST(RunPoints, Avx2ScanChoiceEqualsThePlainOne) {
+  unsigned scan;
+  uint8_t probe[64] = {};
+  if (!ChooseRunScanAvx2(probe, scan)) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 random(13);
+  for (unsigned trial = 0; trial < 20000; ++trial) {
+    uint8_t block[64];
+    const unsigned a = random() % 256, b = random() % 256;
+    for (unsigned i = 0; i < 64; ++i) {
+      const unsigned r = i / 8, c = i % 8;
+      switch (trial % 7) {
+        case 0: block[i] = uint8_t(a); break;
+        case 1: block[i] = uint8_t(a + r * b); break;
+        case 2: block[i] = uint8_t(a + c * b); break;
+        case 3: block[i] = uint8_t(a + r * 3 + c * 5); break;
+        case 4: block[i] = uint8_t(random() % 2 ? a : b); break;
+        case 5: block[i] = uint8_t(random()); break;
+        default: block[i] = uint8_t(a + random() % 3); break;
+      }
+    }
+    ASSERT_TRUE(ChooseRunScanAvx2(block, scan));
+    ASSERT_EQ(scan, ChooseRunScanPlain(block)) << "trial " << trial;
+  }
+}
+
 // One sample above a flat block: the AC coefficients vanish at q = 0 already, so there is no intra
 // point, and exactly one inter point (q = 0, only the 4 bits of plane count).
 TEST(TransformPoints, VanishingAcCoefficients) {
