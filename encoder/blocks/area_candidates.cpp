@@ -46,7 +46,7 @@ void AreaCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool 
     points[n++] = {kFill, colour, costs.colour, SadDoubled(area, stride, flat)};
   }
   if (points[0].distortion != 0) {
-    auto measure = [&](const uint8_t image[64]) { return SadDoubled(area, stride, image); };
+    const DoubledArea measure{area, stride};
     uint8_t sorted[64];
     SortSamples(reduced, sorted);
     if (PatternPoint(reduced, sorted, costs, measure, points[n])) ++n;

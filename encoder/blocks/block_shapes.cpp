@@ -96,7 +96,34 @@ unsigned ChooseRunScanPlain(const uint8_t block[64]) {
   return best;
 }
 
-RunSmoother::RunSmoother(const uint8_t along[64]) {
+namespace {
+
+// The sum of |sample - value| over `count` samples (at most 64).
+uint32_t DetailDistortion(const uint8_t* samples, unsigned count, uint8_t value) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi8(char(value));
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m128i sum = _mm_setzero_si128();
+  for (unsigned at = 0; at < count; at += 16) {
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + at));
+    if (count - at < 16) {
+      // Lanes past the count take the value itself and add nothing.
+      const __m128i inside = _mm_cmpgt_epi8(_mm_set1_epi8(char(count - at)), lane);
+      w = _mm_or_si128(_mm_and_si128(inside, w), _mm_andnot_si128(inside, v));
+    }
+    sum = _mm_add_epi64(sum, _mm_sad_epu8(w, v));
+  }
+  return uint32_t(_mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4));
+#else
+  uint32_t sum = 0;
+  for (unsigned k = 0; k < count; ++k) sum += uint32_t(std::abs(int(samples[k]) - int(value)));
+  return sum;
+#endif
+}
+
+}  // namespace
+
+RunSmoother::RunSmoother(const uint8_t along[64], const uint8_t* detail) : detail_(detail) {
   std::memcpy(along_, along, 64);
   std::memset(along_ + 64, 0, 16);
   BuildRunTables(along_, tables_);
@@ -104,6 +131,12 @@ RunSmoother::RunSmoother(const uint8_t along[64]) {
 
 uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
   if ((measured_[i] >> n) & 1) return sad_[n - 1][i];
+  if (detail_) {
+    const uint32_t sad = DetailDistortion(detail_ + 4 * i, 4 * n, median);
+    sad_[n - 1][i] = uint16_t(sad);
+    measured_[i] |= uint32_t(1) << n;
+    return sad;
+  }
   // The median lies between the two middle samples, so the sum of distances to it is the upper
   // half's sum less the lower half's.
 #if defined(__SSE2__)

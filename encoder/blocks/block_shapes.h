@@ -53,7 +53,10 @@ bool ChooseRunScanAvx2(const uint8_t block[64], unsigned& scan);
 // the distortions it has measured, so that a series of thresholds costs little per threshold.
 class RunSmoother {
  public:
-  explicit RunSmoother(const uint8_t along[64]);
+  // Distortions against the samples themselves, or, with `detail`, against four samples per
+  // position (detail[4k .. 4k + 3] for position k: a 16x16 area's 2x2 group that the sequence
+  // stands for at half resolution).
+  explicit RunSmoother(const uint8_t along[64], const uint8_t* detail = nullptr);
 
   // A stretch of equal smoothed values.
   struct Piece {
@@ -70,6 +73,7 @@ class RunSmoother {
   uint32_t Distortion(unsigned i, unsigned n, uint8_t median);
 
   alignas(16) uint8_t along_[64 + 16];  // the samples, then padding
+  const uint8_t* detail_;
   RunTables tables_;
   uint32_t measured_[64] = {};  // per start, bit n: sad_[n - 1][start] is known
   uint16_t sad_[16][64];

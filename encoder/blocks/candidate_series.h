@@ -26,6 +26,14 @@ struct SameBlock {
   uint32_t operator()(const uint8_t image[64]) const { return Sad8x8(image, 8, block, 8); }
 };
 
+// The measure of a half-resolution image against the 16x16 area it stands for, doubled in both
+// directions; run points read the area's 2x2 groups along their scan instead of drawing images.
+struct DoubledArea {
+  const uint8_t* area;
+  size_t stride;
+  uint32_t operator()(const uint8_t image[64]) const { return SadDoubled(area, stride, image); }
+};
+
 template <class Measure>
 bool PatternPoint(const uint8_t block[64], const uint8_t sorted[64], const Costs& costs, Measure&& measure,
                   Point& point) {
@@ -38,21 +46,35 @@ bool PatternPoint(const uint8_t block[64], const uint8_t sorted[64], const Costs
 }
 
 // The run series over thresholds 0, then each next threshold, reduced to its non-dominated
-// points. Returns their number (at most kMaxRunPoints).
+// points. Returns their number (at most kMaxRunPoints). The measures SameBlock and DoubledArea
+// are summed segment by segment; any other is applied to each smoothed image.
 template <class Measure>
 unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measure, Point* points) {
+  using Kind = std::decay_t<Measure>;
   const unsigned scan = ChooseRunScan(block);
   const uint8_t* order = video::kRunScan[scan];
   uint8_t along[64];
   for (unsigned k = 0; k < 64; ++k) along[k] = block[order[k]];
+  // A segment's distortion is the sum over its positions, known while smoothing: against the
+  // block itself, or against the area's 2x2 group of each position.
+  uint8_t detail[256];
+  if constexpr (std::is_same_v<Kind, DoubledArea>) {
+    for (unsigned k = 0; k < 64; ++k) {
+      const uint8_t* group = measure.area + 2 * (order[k] / 8) * measure.stride + 2 * (order[k] % 8);
+      detail[4 * k] = group[0];
+      detail[4 * k + 1] = group[1];
+      detail[4 * k + 2] = group[measure.stride];
+      detail[4 * k + 3] = group[measure.stride + 1];
+    }
+  }
   unsigned count = 0;
-  RunSmoother smoother(along);
+  RunSmoother smoother(along, std::is_same_v<Kind, DoubledArea> ? detail : nullptr);
   for (unsigned t = 0; t < 256;) {
     RunSmoother::Piece pieces[64];
     unsigned pieceCount;
     uint32_t distortion;
     const unsigned next = smoother.Smooth(t, pieces, pieceCount, distortion);
-    if constexpr (!std::is_same_v<std::decay_t<Measure>, SameBlock>) {
+    if constexpr (!std::is_same_v<Kind, SameBlock> && !std::is_same_v<Kind, DoubledArea>) {
       uint8_t image[64];
       for (unsigned p = 0, k = 0; p < pieceCount; ++p)
         for (unsigned n = 0; n < pieces[p].length; ++n) image[order[k++]] = pieces[p].value;

@@ -52,12 +52,24 @@ inline uint32_t SadFlat(const uint8_t block[64], uint8_t colour) {
 // SAD of a 16x16 area (stride `stride`) against an 8x8 image doubled in both directions.
 inline uint32_t SadDoubled(const uint8_t* area, size_t stride, const uint8_t image[64]) {
   uint32_t sum = 0;
+#if defined(__SSE2__)
+  __m128i total = _mm_setzero_si128();
+  for (unsigned r = 0; r < 8; ++r) {
+    const __m128i row = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(image + r * 8));
+    const __m128i line = _mm_unpacklo_epi8(row, row);  // each sample twice
+    const uint8_t* p = area + 2 * r * stride;
+    total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), line));
+    total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)), line));
+  }
+  sum = uint32_t(_mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4));
+#else
   for (unsigned r = 0; r < 8; ++r) {
     uint8_t line[16];
     for (unsigned c = 0; c < 8; ++c) line[2 * c] = line[2 * c + 1] = image[r * 8 + c];
     for (unsigned half = 0; half < 2; ++half)
       sum += SadTwoRows(area + 2 * r * stride + 8 * half, stride, line + 8 * half, 0);
   }
+#endif
   return sum;
 }
 

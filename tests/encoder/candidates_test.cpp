@@ -11,6 +11,7 @@
 #include "candidates.h"
 #include "run_tables.h"
 #include "plane_fixture.h"
+#include "point_compare.h"
 #include "sad.h"
 
 namespace {
@@ -232,6 +233,31 @@ TEST(RunPoints, Avx2ScanChoiceEqualsThePlainOne) {
     }
     ASSERT_TRUE(ChooseRunScanAvx2(block, scan));
     ASSERT_EQ(scan, ChooseRunScanPlain(block)) << "trial " << trial;
+  }
+}
+
+// Area run points summed segment by segment over the area's 2x2 groups equal those measured on
+// each smoothed image drawn doubled, and the doubled measure equals its plain definition.
+TEST(RunPoints, AreaDistortionsSummedBySegmentEqualTheDoubledImages) {
+  std::mt19937 random(17);
+  for (unsigned trial = 0; trial < 300; ++trial) {
+    uint8_t area[24 * 16];  // a 16x16 area in a plane 24 wide
+    const unsigned spread = std::array{3u, 40u, 256u}[trial % 3];
+    const unsigned base = random() % 200;
+    for (unsigned i = 0; i < sizeof area; ++i) area[i] = uint8_t(base + (i % 24) * (trial % 4) + random() % spread);
+    uint8_t reduced[64];
+    ReduceArea(area, 24, reduced);
+    auto plain = [&](const uint8_t image[64]) {
+      uint32_t sum = 0;
+      for (unsigned y = 0; y < 16; ++y)
+        for (unsigned x = 0; x < 16; ++x) sum += uint32_t(std::abs(int(area[y * 24 + x]) - int(image[y / 2 * 8 + x / 2])));
+      return sum;
+    };
+    ASSERT_EQ(SadDoubled(area, 24, reduced), plain(reduced));
+    Point bySegment[kMaxRunPoints], byImage[kMaxRunPoints];
+    const unsigned n = RunPoints(reduced, kCosts, DoubledArea{area, 24}, bySegment);
+    ASSERT_EQ(n, RunPoints(reduced, kCosts, plain, byImage)) << "trial " << trial;
+    for (unsigned k = 0; k < n; ++k) ASSERT_EQ(bySegment[k], byImage[k]) << "trial " << trial << " point " << k;
   }
 }
 
