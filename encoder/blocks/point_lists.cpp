@@ -1,5 +1,6 @@
 #include "point_lists.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -24,14 +25,40 @@ unsigned Gather(std::span<Point> points, const uint16_t* chosen, unsigned count)
   return count;
 }
 
-// The cheapest point (equal rates: the smaller distortion, then the earlier point).
-unsigned Cheapest(std::span<const Point> points) {
-  unsigned best = 0;
-  for (unsigned i = 1; i < points.size(); ++i)
-    if (points[i].rate < points[best].rate ||
-        (points[i].rate == points[best].rate && points[i].distortion < points[best].distortion))
-      best = i;
-  return best;
+// A point's place in the order by rate, then distortion, then position in the list.
+struct Keyed {
+  uint64_t key;  // rate, then distortion
+  uint16_t index;
+  bool operator<(const Keyed& other) const { return key < other.key || (key == other.key && index < other.index); }
+};
+
+// The chain of NonDominated: in that order, each point that costs strictly more and distorts
+// strictly less than the last one taken, from the first. Writes the chosen indexes and returns
+// their number. (The cheapest strictly better point after a taken one is the next in the order
+// that is strictly better.)
+unsigned Chain(std::span<const Point> points, uint16_t* chosen) {
+  const size_t n = points.size();
+  if (n == 0) return 0;
+  std::array<Keyed, kLocalPoints> local;
+  std::vector<Keyed> heap;
+  Keyed* keyed = local.data();
+  if (n > kLocalPoints) {
+    heap.resize(n);
+    keyed = heap.data();
+  }
+  for (size_t i = 0; i < n; ++i) keyed[i] = {uint64_t(points[i].rate) << 32 | points[i].distortion, uint16_t(i)};
+  std::sort(keyed, keyed + n);
+  unsigned count = 0;
+  chosen[count++] = keyed[0].index;
+  const Point* last = &points[keyed[0].index];
+  for (size_t k = 1; k < n && last->distortion != 0; ++k) {
+    const Point& p = points[keyed[k].index];
+    if (p.rate > last->rate && p.distortion < last->distortion) {
+      chosen[count++] = keyed[k].index;
+      last = &p;
+    }
+  }
+  return count;
 }
 
 template <typename Fn>
@@ -48,33 +75,29 @@ unsigned WithIndexBuffer(std::span<Point> points, Fn&& fn) {
 
 unsigned LowerConvexHull(std::span<Point> points) {
   if (points.empty()) return 0;
-  uint32_t least = UINT32_MAX;
-  for (const Point& p : points) least = std::min(least, p.distortion);
   return WithIndexBuffer(points, [&](uint16_t* chosen) {
+    // From the cheapest point, the steepest step among the points that cost more and distort
+    // less (equal slopes: the smaller rate step, then the earlier point), until the least
+    // distortion. A point that another costs no more than and distorts no more than (one of
+    // the two strictly, or an earlier equal point) is never taken: the other's slope is at
+    // least as steep and its step no longer. So the steps are sought along the chain of
+    // NonDominated alone, where rates rise and distortions fall strictly.
+    const unsigned links = Chain(points, chosen);
     unsigned count = 0;
-    unsigned last = Cheapest(points);
-    chosen[count++] = uint16_t(last);
-    while (points[last].distortion != least) {
-      // Among the points that cost more and distort less, the steepest step; equal slopes: the
-      // smaller rate step, then the earlier point.
-      const Point& from = points[last];
-      unsigned best = UINT32_MAX;
+    for (unsigned at = 0; at < links;) {
+      chosen[count++] = chosen[at];
+      const Point& from = points[chosen[at]];
+      unsigned best = links;
       double bestSlope = 0;
-      uint32_t bestStep = 0;
-      for (unsigned i = 0; i < points.size(); ++i) {
-        const Point& p = points[i];
-        if (p.rate <= from.rate || p.distortion >= from.distortion) continue;
-        const uint32_t step = p.rate - from.rate;
-        const double slope = double(from.distortion - p.distortion) / double(step);
-        if (best == UINT32_MAX || slope > bestSlope || (slope == bestSlope && step < bestStep)) {
-          best = i;
+      for (unsigned j = at + 1; j < links; ++j) {
+        const Point& p = points[chosen[j]];
+        const double slope = double(from.distortion - p.distortion) / double(p.rate - from.rate);
+        if (best == links || slope > bestSlope) {  // later links take longer steps
+          best = j;
           bestSlope = slope;
-          bestStep = step;
         }
       }
-      if (best == UINT32_MAX) break;
-      chosen[count++] = uint16_t(best);
-      last = best;
+      at = best;
     }
     return Gather(points, chosen, count);
   });
@@ -91,26 +114,7 @@ unsigned Thin(std::span<Point> points, unsigned limit) {
 
 unsigned NonDominated(std::span<Point> points) {
   if (points.empty()) return 0;
-  return WithIndexBuffer(points, [&](uint16_t* chosen) {
-    unsigned count = 0;
-    unsigned last = Cheapest(points);
-    chosen[count++] = uint16_t(last);
-    while (points[last].distortion != 0) {
-      // The cheapest point that costs strictly more and distorts strictly less.
-      unsigned best = UINT32_MAX;
-      for (unsigned i = 0; i < points.size(); ++i) {
-        const Point& p = points[i];
-        if (p.rate <= points[last].rate || p.distortion >= points[last].distortion) continue;
-        if (best == UINT32_MAX || p.rate < points[best].rate ||
-            (p.rate == points[best].rate && p.distortion < points[best].distortion))
-          best = i;
-      }
-      if (best == UINT32_MAX) break;
-      chosen[count++] = uint16_t(best);
-      last = best;
-    }
-    return Gather(points, chosen, count);
-  });
+  return WithIndexBuffer(points, [&](uint16_t* chosen) { return Gather(points, chosen, Chain(points, chosen)); });
 }
 
 }  // namespace quor::make

@@ -1,6 +1,9 @@
 // The reductions of point lists on hand-made lists with ties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <vector>
 
 #include "point_lists.h"
@@ -82,6 +85,103 @@ TEST(NonDominated, CheapestStrictlyBetterChain) {
     const unsigned n = NonDominated(points);
     EXPECT_EQ(Names(points, n), c.kept);
   }
+}
+
+// The reductions against their definitions followed literally, step by step over the whole list
+// (the cheapest point first; then, among the points that cost strictly more and distort strictly
+// less, the steepest step in double, equal slopes the smaller step, then the earlier point; or
+// for NonDominated the cheapest, then the smaller distortion, then the earlier point), on random
+// lists full of equal rates, equal distortions, repeated points, collinear runs and values near
+// 2^32 where distinct slopes meet in one double.
+namespace literal {
+
+unsigned Cheapest(const std::vector<Point>& p) {
+  unsigned best = 0;
+  for (unsigned i = 1; i < p.size(); ++i)
+    if (p[i].rate < p[best].rate || (p[i].rate == p[best].rate && p[i].distortion < p[best].distortion)) best = i;
+  return best;
+}
+
+std::vector<uint16_t> Hull(const std::vector<Point>& p) {
+  uint32_t least = UINT32_MAX;
+  for (const Point& q : p) least = std::min(least, q.distortion);
+  std::vector<uint16_t> names;
+  unsigned last = Cheapest(p);
+  names.push_back(p[last].parameter);
+  while (p[last].distortion != least) {
+    unsigned best = UINT32_MAX;
+    double bestSlope = 0;
+    uint32_t bestStep = 0;
+    for (unsigned i = 0; i < p.size(); ++i) {
+      if (p[i].rate <= p[last].rate || p[i].distortion >= p[last].distortion) continue;
+      const uint32_t step = p[i].rate - p[last].rate;
+      const double slope = double(p[last].distortion - p[i].distortion) / double(step);
+      if (best == UINT32_MAX || slope > bestSlope || (slope == bestSlope && step < bestStep)) {
+        best = i;
+        bestSlope = slope;
+        bestStep = step;
+      }
+    }
+    if (best == UINT32_MAX) break;
+    names.push_back(p[best].parameter);
+    last = best;
+  }
+  return names;
+}
+
+std::vector<uint16_t> Chain(const std::vector<Point>& p) {
+  std::vector<uint16_t> names;
+  unsigned last = Cheapest(p);
+  names.push_back(p[last].parameter);
+  while (p[last].distortion != 0) {
+    unsigned best = UINT32_MAX;
+    for (unsigned i = 0; i < p.size(); ++i) {
+      if (p[i].rate <= p[last].rate || p[i].distortion >= p[last].distortion) continue;
+      if (best == UINT32_MAX || p[i].rate < p[best].rate ||
+          (p[i].rate == p[best].rate && p[i].distortion < p[best].distortion))
+        best = i;
+    }
+    if (best == UINT32_MAX) break;
+    names.push_back(p[best].parameter);
+    last = best;
+  }
+  return names;
+}
+
+}  // namespace literal
+
+TEST(PointLists, ReductionsFollowTheirDefinitions) {
+  std::mt19937 random(29);
+  for (unsigned trial = 0; trial < 20000; ++trial) {
+    const unsigned n = 1 + random() % (trial % 10 == 0 ? 300 : 40);
+    std::vector<Point> points;
+    const uint32_t base = trial % 5 == 0 ? 0xFFFFF000u - uint32_t(random() % 4096) : 0;
+    const uint32_t spread = std::array{6u, 50u, 4000u, 1u << 30}[trial % 4];
+    for (unsigned i = 0; i < n; ++i) {
+      if (i > 0 && random() % 8 == 0) {
+        Point copy = points[random() % i];
+        copy.parameter = uint16_t(i);
+        points.push_back(copy);
+        continue;
+      }
+      uint32_t r = random() % spread, d = random() % spread;
+      if (trial % 7 == 3) d = spread - std::min<uint32_t>(spread, r * 3 + uint32_t(random() % 2));  // near a line
+      if (base) r = base + r % 4096, d = base + d % 4096;
+      points.push_back({kRaw, uint16_t(i), r, d});
+    }
+    std::vector<Point> hull = points, chain = points;
+    const unsigned h = LowerConvexHull(hull), c = NonDominated(chain);
+    ASSERT_EQ(Names(hull, h), literal::Hull(points)) << "trial " << trial;
+    ASSERT_EQ(Names(chain, c), literal::Chain(points)) << "trial " << trial;
+  }
+  // Two steps whose exact slopes (b - 1) / b and (b - 2) / (b - 1) differ by 1 / (b (b - 1)),
+  // less than a double resolves: equal in double, so the smaller step wins.
+  const uint32_t b = 268435455u, top = 4000000000u;
+  const std::vector<Point> farey = Points({{0, top}, {b, top - (b - 1)}, {b - 1, top - (b - 2)}, {2 * b + 10, top - b}});
+  ASSERT_EQ(double(b - 1) / double(b), double(b - 2) / double(b - 1));
+  std::vector<Point> hull = farey;
+  EXPECT_EQ(Names(hull, LowerConvexHull(hull)), literal::Hull(farey));
+  EXPECT_EQ(literal::Hull(farey)[1], 2);
 }
 
 }  // namespace
