@@ -130,27 +130,9 @@ RunSmoother::RunSmoother(const uint8_t along[64], const uint8_t* detail) : detai
 }
 
 uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
+  if (!detail_) return tables_.sad[n - 1][i];
   if ((measured_[i] >> n) & 1) return sad_[n - 1][i];
-  if (detail_) {
-    const uint32_t sad = DetailDistortion(detail_ + 4 * i, 4 * n, median);
-    sad_[n - 1][i] = uint16_t(sad);
-    measured_[i] |= uint32_t(1) << n;
-    return sad;
-  }
-  // The median lies between the two middle samples, so the sum of distances to it is the upper
-  // half's sum less the lower half's.
-#if defined(__SSE2__)
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(along_ + i));
-  const __m128i m = _mm_set1_epi8(char(median));
-  // Lanes n.. take the median itself and add nothing.
-  const __m128i inside =
-      _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-  const __m128i sum = _mm_sad_epu8(_mm_or_si128(_mm_and_si128(inside, w), _mm_andnot_si128(inside, m)), m);
-  const uint32_t sad = uint32_t(_mm_cvtsi128_si32(sum) + _mm_extract_epi16(sum, 4));
-#else
-  uint32_t sad = 0;
-  for (unsigned k = 0; k < n; ++k) sad += uint32_t(std::abs(int(along_[i + k]) - int(median)));
-#endif
+  const uint32_t sad = DetailDistortion(detail_ + 4 * i, 4 * n, median);
   sad_[n - 1][i] = uint16_t(sad);
   measured_[i] |= uint32_t(1) << n;
   return sad;

@@ -48,9 +48,10 @@ bool ChooseRunScanAvx2(const uint8_t block[64], unsigned& scan);
 
 // Smoothing along a scan with threshold t: segments grow while they hold at most 16 samples
 // whose range stays within t, and take their median (the mean of the two middle samples,
-// rounded down, for even lengths). The smoother builds, once, the ranges and medians of every
-// segment (a segment's length at any threshold is then a count of ranges within it) and keeps
-// the distortions it has measured, so that a series of thresholds costs little per threshold.
+// rounded down, for even lengths). The smoother builds, once, the ranges, medians and
+// distortions of every segment (a segment's length at any threshold is then a count of ranges
+// within it), and keeps the distortions against detail samples it has measured, so that a
+// series of thresholds costs little per threshold.
 class RunSmoother {
  public:
   // Distortions against the samples themselves, or, with `detail`, against four samples per
@@ -75,7 +76,7 @@ class RunSmoother {
   alignas(16) uint8_t along_[64 + 16];  // the samples, then padding
   const uint8_t* detail_;
   RunTables tables_;
-  uint32_t measured_[64] = {};  // per start, bit n: sad_[n - 1][start] is known
+  uint32_t measured_[64] = {};  // with detail, per start, bit n: sad_[n - 1][start] is known
   uint16_t sad_[16][64];
 };
 

@@ -96,10 +96,9 @@ unsigned IntraPoints(const uint8_t block[64], const Costs& costs, Measure&& meas
   for (unsigned q = 0; q < 16; ++q) {
     int16_t coefficients[64];
     if (kernels.quantise(transform, kIntraForward[q], coefficients)) break;
-    uint8_t image[64], length[64];
+    uint8_t image[64];
     kernels.inverse(coefficients, q, false, false, image);
-    kernels.lengths(coefficients, length);
-    points[count++] = {kIntra, uint16_t(q), costs.intraDc + CoefficientBitsOfLengths(length) * 256 + 1024,
+    points[count++] = {kIntra, uint16_t(q), costs.intraDc + kernels.bits(coefficients) * 256 + 1024,
                        measure(image)};
   }
   return count;

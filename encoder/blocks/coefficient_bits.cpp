@@ -2,7 +2,6 @@
 #include <bit>
 
 #include "coefficient_coding.h"
-#include "transform_kernels.h"
 
 namespace quor::make {
 namespace {
@@ -57,13 +56,6 @@ uint32_t CoefficientBits(const int16_t block[64]) {
     length[k] = uint8_t(std::bit_width(unsigned(v < 0 ? -v : v)));
   }
   return BitsOfScanLengths(length);
-}
-
-uint32_t CoefficientBitsOfLengths(const uint8_t length[64]) {
-  uint8_t scan[64];
-  scan[0] = 0;
-  for (unsigned k = 1; k < 64; ++k) scan[k] = length[video::kCoefficientScan[k]];
-  return BitsOfScanLengths(scan);
 }
 
 }  // namespace quor::make

@@ -51,12 +51,11 @@ unsigned InterPoints(const uint8_t block[64], const uint8_t prediction[64], cons
     int16_t coefficients[64];
     const bool acZero = kernels.quantise(transform, kInterForward[q], coefficients);
     coefficients[0] = std::clamp<int16_t>(coefficients[0], -kInterDcLimit, kInterDcLimit);
-    uint8_t image[64], length[64];
+    uint8_t image[64];
     kernels.inverse(coefficients, q, true, acZero, image);
     for (unsigned i = 0; i < 64; ++i) image[i] = uint8_t(image[i] + prediction[i]);
-    kernels.lengths(coefficients, length);
     points[count++] = {kInter, uint16_t(q),
-                       costs.interDc + CoefficientBitsOfLengths(length) * 256 + 1024 + costs.motion,
+                       costs.interDc + kernels.bits(coefficients) * 256 + 1024 + costs.motion,
                        Sad8x8(image, 8, block, 8)};
     if (acZero) break;
   }

@@ -27,6 +27,11 @@ void BuildRunTablesPlain(const uint8_t along[80], RunTables& tables) {
       for (; at > 0 && ordered[at - 1] > v; --at) ordered[at] = ordered[at - 1];
       ordered[at] = v;
       tables.median[m - 1][i] = Median(ordered, m);
+      // The median lies between the two middle samples: the distances add up to the upper
+      // half's sum less the lower half's.
+      unsigned sad = 0;
+      for (unsigned k = 0; k < m / 2; ++k) sad += ordered[m - 1 - k] - ordered[k];
+      tables.sad[m - 1][i] = uint16_t(sad);
     }
   }
 }
@@ -74,6 +79,8 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
     const unsigned first = 16 * group;
     __m128i ordered[16], ranges[16];
     __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(along + first)), hi = lo;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i totalLo = zero, totalHi = zero;  // the sums of each start's first m samples
     for (unsigned m = 1; m <= 16; ++m) {
       __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(along + first + m - 1));
       lo = _mm_min_epu8(lo, x);
@@ -81,6 +88,8 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
       // Lengths past the end: start first + lane with first + lane + m > 64.
       const __m128i past = _mm_cmpgt_epi8(lane, _mm_set1_epi8(char(64 - int(first) - int(m))));
       ranges[m - 1] = _mm_or_si128(_mm_sub_epi8(hi, lo), past);
+      totalLo = _mm_add_epi16(totalLo, _mm_unpacklo_epi8(x, zero));
+      totalHi = _mm_add_epi16(totalHi, _mm_unpackhi_epi8(x, zero));
       for (unsigned k = 0; k + 1 < m; ++k) {
         const __m128i smaller = _mm_min_epu8(ordered[k], x);
         x = _mm_max_epu8(ordered[k], x);
@@ -96,6 +105,21 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
         median = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
       }
       _mm_store_si128(reinterpret_cast<__m128i*>(&tables.median[m - 1][first]), median);
+      // Upper half less lower half: the total less twice the lower half, less the middle
+      // sample of odd lengths.
+      __m128i lowerLo = zero, lowerHi = zero;
+      for (unsigned k = 0; k < m / 2; ++k) {
+        lowerLo = _mm_add_epi16(lowerLo, _mm_unpacklo_epi8(ordered[k], zero));
+        lowerHi = _mm_add_epi16(lowerHi, _mm_unpackhi_epi8(ordered[k], zero));
+      }
+      __m128i sadLo = _mm_sub_epi16(totalLo, _mm_add_epi16(lowerLo, lowerLo));
+      __m128i sadHi = _mm_sub_epi16(totalHi, _mm_add_epi16(lowerHi, lowerHi));
+      if (m % 2) {
+        sadLo = _mm_sub_epi16(sadLo, _mm_unpacklo_epi8(ordered[m / 2], zero));
+        sadHi = _mm_sub_epi16(sadHi, _mm_unpackhi_epi8(ordered[m / 2], zero));
+      }
+      _mm_store_si128(reinterpret_cast<__m128i*>(&tables.sad[m - 1][first]), sadLo);
+      _mm_store_si128(reinterpret_cast<__m128i*>(&tables.sad[m - 1][first + 8]), sadHi);
     }
     __m128i byStart[16];
     Transpose16(ranges, byStart);

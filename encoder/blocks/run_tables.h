@@ -1,7 +1,8 @@
 // The segment tables of a sequence of 64 samples that smoothing along a run scan reads: for every
-// start and every length up to 16 the range (largest less smallest sample) and the median (the
-// middle sample, or the mean of the two middle ones rounded down). Built once per sequence, in a
-// plain form and an SSE2 form that give the same tables.
+// start and every length up to 16 the range (largest less smallest sample), the median (the
+// middle sample, or the mean of the two middle ones rounded down) and the distortion (the sum of
+// the samples' distances to the median). Built once per sequence, in a plain form and an SSE2
+// form that give the same tables.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,10 @@ namespace quor::make {
 struct RunTables {
   // range[i][m - 1]: the segment of length m at i; 255 for lengths that pass the end.
   alignas(16) uint8_t range[64][16];
-  // median[m - 1][i]: the segment of length m at i (any value for lengths past the end).
+  // median[m - 1][i], sad[m - 1][i]: the segment of length m at i (any value for lengths past
+  // the end).
   alignas(16) uint8_t median[16][64];
+  alignas(16) uint16_t sad[16][64];
 };
 
 // `along` holds the 64 samples and 16 more bytes of any value (read, never used).

@@ -1,8 +1,7 @@
 #include "transform_kernels.h"
 
-#include <bit>
-
 #include "block_isa.h"
+#include "coefficient_coding.h"
 #include "video_link.h"
 
 namespace quor::make {
@@ -18,13 +17,6 @@ bool QuantisePlain(const int32_t transform[64], const uint32_t forward[64], int1
   return any == 0;
 }
 
-void LengthsPlain(const int16_t coefficients[64], uint8_t length[64]) {
-  for (unsigned i = 0; i < 64; ++i) {
-    const int32_t v = coefficients[i];
-    length[i] = uint8_t(std::bit_width(unsigned(v < 0 ? -v : v)));
-  }
-}
-
 void InversePlain(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]) {
   if (inter) {
     static constexpr uint8_t kZero[64] = {};
@@ -37,7 +29,7 @@ void InversePlain(const int16_t coefficients[64], unsigned q, bool inter, bool a
 }  // namespace
 
 const TransformKernels& PlainTransformKernels() {
-  static constexpr TransformKernels kernels{QuantisePlain, LengthsPlain, InversePlain};
+  static constexpr TransformKernels kernels{QuantisePlain, CoefficientBits, InversePlain};
   return kernels;
 }
 

@@ -1,5 +1,5 @@
-// The inner steps of the intra and inter series, run once per quantiser: quantisation, the bit
-// lengths of the coefficients' magnitudes, and the decoder's dequantisation and inverse
+// The inner steps of the intra and inter series, run once per quantiser: quantisation, the
+// coefficients' exact coded bits, and the decoder's dequantisation and inverse
 // transform. A plain set and an AVX2 set that give the same results for every input; the series
 // take the active set once per block.
 #pragma once
@@ -13,8 +13,8 @@ struct TransformKernels {
   // 8-bit samples or differences stays below 2^23, so 32 bits hold it). Returns true when every
   // coefficient but the first is 0.
   bool (*quantise)(const int32_t transform[64], const uint32_t forward[64], int16_t coefficients[64]);
-  // The bit length of each coefficient's magnitude, block order.
-  void (*lengths)(const int16_t coefficients[64], uint8_t length[64]);
+  // The exact bits CodeCoefficients writes for coefficients 1..63 (CoefficientBits).
+  uint32_t (*bits)(const int16_t coefficients[64]);
   // The decoder's inverse transform of quantiser q (the inter tables when `inter`) before any
   // prediction is added: exactly what its IdctPut draws, or what its IdctAdd adds.
   void (*inverse)(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]);
@@ -25,8 +25,5 @@ const TransformKernels& PlainTransformKernels();
 const TransformKernels* Avx2TransformKernels();
 // The AVX2 set where allowed and present, else the plain one.
 const TransformKernels& ActiveTransformKernels();
-
-// The exact coefficient bits (as CoefficientBits counts them) from the lengths in block order.
-uint32_t CoefficientBitsOfLengths(const uint8_t length[64]);
 
 }  // namespace quor::make

@@ -3,6 +3,7 @@
 #include "transform_kernels.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "block_isa.h"
 #include "video_link.h"
@@ -53,19 +54,91 @@ QUOR_AVX2 inline __m256i BitLengths(__m256i magnitude) {
   return _mm256_max_epi32(_mm256_sub_epi32(exponent, _mm256_set1_epi32(126)), _mm256_setzero_si256());
 }
 
-QUOR_AVX2 void LengthsAvx2(const int16_t coefficients[64], uint8_t length[64]) {
-  for (unsigned i = 0; i < 64; i += 32) {
-    __m256i words[2];
-    for (unsigned h = 0; h < 2; ++h) {
-      const __m256i magnitude =
-          _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + i + 16 * h)));
-      const __m256i lo = BitLengths(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(magnitude)));
-      const __m256i hi = BitLengths(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(magnitude, 1)));
-      words[h] = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
-    }
-    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words[0], words[1]), 0xD8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(length + i), bytes);
+// Shuffle controls that gather lengths in block order into coding order, per output half and
+// source chunk of 16 (0x80 where the chunk holds none, and for the DC at position 0).
+struct CodingOrder {
+  alignas(32) uint8_t control[2][4][32];
+};
+
+CodingOrder MakeCodingOrder() {
+  CodingOrder order{};
+  for (unsigned k = 0; k < 64; ++k) {
+    const unsigned from = video::kCoefficientScan[k];
+    for (unsigned chunk = 0; chunk < 4; ++chunk)
+      order.control[k / 32][chunk][k % 32] = k != 0 && from / 16 == chunk ? uint8_t(from % 16) : 0x80;
   }
+  return order;
+}
+
+const CodingOrder& Order() {
+  static const CodingOrder order = MakeCodingOrder();
+  return order;
+}
+
+QUOR_AVX2 inline __m256i LengthBytes(const int16_t* coefficients) {
+  __m256i words[2];
+  for (unsigned h = 0; h < 2; ++h) {
+    const __m256i magnitude =
+        _mm256_abs_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(coefficients + 16 * h)));
+    const __m256i lo = BitLengths(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(magnitude)));
+    const __m256i hi = BitLengths(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(magnitude, 1)));
+    words[h] = _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+  }
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(words[0], words[1]), 0xD8);
+}
+
+QUOR_AVX2 uint32_t BitsAvx2(const int16_t coefficients[64]) {
+  // The bit lengths in block order, then in coding order (the DC's position 0 set to 0).
+  const __m256i block0 = LengthBytes(coefficients), block1 = LengthBytes(coefficients + 32);
+  const __m256i chunks[4] = {_mm256_permute2x128_si256(block0, block0, 0x00),
+                             _mm256_permute2x128_si256(block0, block0, 0x11),
+                             _mm256_permute2x128_si256(block1, block1, 0x00),
+                             _mm256_permute2x128_si256(block1, block1, 0x11)};
+  const CodingOrder& order = Order();
+  __m256i length[2];
+  for (unsigned h = 0; h < 2; ++h) {
+    length[h] = _mm256_setzero_si256();
+    for (unsigned c = 0; c < 4; ++c)
+      length[h] = _mm256_or_si256(length[h], _mm256_shuffle_epi8(chunks[c], _mm256_load_si256(reinterpret_cast<const __m256i*>(order.control[h][c]))));
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(length[0], zero), _mm256_sad_epu8(length[1], zero));
+  const __m128i sum = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+  const unsigned values = unsigned(_mm_cvtsi128_si32(sum) + _mm_extract_epi32(sum, 2));
+  if (values == 0) return 4;  // no plane
+  // Per quad (four coding positions, one 32-bit lane): the largest length, and the sum of the
+  // lengths counted at least 1.
+  uint32_t quadMax[16], quadSum[16];
+  const __m256i one = _mm256_set1_epi8(1);
+  for (unsigned h = 0; h < 2; ++h) {
+    __m256i m = _mm256_max_epu8(length[h], _mm256_srli_epi32(length[h], 8));
+    m = _mm256_max_epu8(m, _mm256_srli_epi32(m, 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(quadMax + 8 * h), _mm256_and_si256(m, _mm256_set1_epi32(255)));
+    const __m256i atLeastOne = _mm256_max_epu8(length[h], one);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(quadSum + 8 * h),
+                        _mm256_madd_epi16(_mm256_maddubs_epi16(atLeastOne, one), _mm256_set1_epi16(1)));
+  }
+  alignas(32) uint8_t first[32];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(first), length[0]);
+  unsigned planes = 0;
+  for (unsigned q = 0; q < 16; ++q) planes = planes > quadMax[q] ? planes : quadMax[q];
+  auto atLeastOne = [](unsigned v) { return v > 0 ? v : 1u; };
+  unsigned bits = 4 + values;
+  for (unsigned k = 1; k < 4; ++k) bits += planes + 1 - atLeastOne(first[k]);
+  for (const unsigned e : {1u, 6u, 11u}) {
+    unsigned group = 0;
+    for (unsigned q = e + 1; q <= e + 4; ++q) group = group > quadMax[q] ? group : quadMax[q];
+    const unsigned region = quadMax[e] > group ? quadMax[e] : group;
+    if (region == 0) {
+      bits += planes;
+      continue;
+    }
+    bits += planes - region + 1 + 4 * (1 + region) - quadSum[e] + region - atLeastOne(group) + 1;
+    if (group > 0)
+      for (unsigned q = e + 1; q <= e + 4; ++q)
+        bits += group - atLeastOne(quadMax[q]) + 1 + (quadMax[q] > 0 ? 4 * (1 + quadMax[q]) - quadSum[q] : 0);
+  }
+  return bits;
 }
 
 // (x * k) >> 11 in wrapping 32-bit arithmetic, as the decoder computes it.
@@ -147,7 +220,7 @@ QUOR_AVX2 void InverseAvx2(const int16_t coefficients[64], unsigned q, bool inte
 }  // namespace
 
 const TransformKernels* Avx2TransformKernels() {
-  static constexpr TransformKernels kernels{QuantiseAvx2, LengthsAvx2, InverseAvx2};
+  static constexpr TransformKernels kernels{QuantiseAvx2, BitsAvx2, InverseAvx2};
   return BlockAvx2Available() ? &kernels : nullptr;
 }
 

@@ -204,6 +204,7 @@ TEST(RunPoints, Sse2SegmentTablesEqualThePlainOnes) {
     BuildRunTablesSse2(along, sse2);
     ASSERT_EQ(0, std::memcmp(plain.range, sse2.range, sizeof plain.range)) << "trial " << trial;
     ASSERT_EQ(0, std::memcmp(plain.median, sse2.median, sizeof plain.median)) << "trial " << trial;
+    ASSERT_EQ(0, std::memcmp(plain.sad, sse2.sad, sizeof plain.sad)) << "trial " << trial;
   }
 }
 #endif

@@ -40,10 +40,7 @@ TEST(TransformKernels, Avx2EqualsPlain) {
     if (trial % 3 == 2) coefficients[random() % 64] = int16_t(random());
     if (trial % 97 == 0) coefficients[trial % 64] = -32768;
     for (const int16_t* c : {static_cast<const int16_t*>(a), static_cast<const int16_t*>(coefficients)}) {
-      uint8_t la[64], lb[64];
-      plain.lengths(c, la);
-      avx2->lengths(c, lb);
-      ASSERT_EQ(0, std::memcmp(la, lb, sizeof la)) << "trial " << trial;
+      ASSERT_EQ(plain.bits(c), avx2->bits(c)) << "trial " << trial;
       bool acZero = true;
       for (unsigned i = 1; i < 64; ++i) acZero &= c[i] == 0;
       for (const bool flag : {false, acZero}) {
