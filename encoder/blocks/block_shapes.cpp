@@ -130,7 +130,6 @@ RunSmoother::RunSmoother(const uint8_t along[64], const uint8_t* detail) : detai
 }
 
 uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
-  if (!detail_) return tables_.sad[n - 1][i];
   if ((measured_[i] >> n) & 1) return sad_[n - 1][i];
   const uint32_t sad = DetailDistortion(detail_ + 4 * i, 4 * n, median);
   sad_[n - 1][i] = uint16_t(sad);
@@ -138,37 +137,49 @@ uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
   return sad;
 }
 
-unsigned RunSmoother::Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
-  unsigned next = 256;
-  distortion = 0;
-  count = 0;
+template <bool kDetail>
+unsigned RunSmoother::SmoothWith(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
+  unsigned next = 256, made = 0;
+  uint32_t sum = 0;
+  int previous = -1;  // the median of the previous segment
 #if defined(__SSE2__)
   const __m128i threshold = _mm_set1_epi8(char(uint8_t(std::min(t, 255u))));
 #endif
   for (unsigned i = 0; i < 64;) {
     const uint8_t* range = tables_.range[i];
-    const unsigned longest = std::min(16u, 64 - i);
     // Ranges grow with the length: the segment takes every length whose range is within t
-    // (lengths past the end have range 255 and count only at t = 255, where the cap holds).
+    // (lengths past the end have range 255, within only t = 255, where the end caps them).
 #if defined(__SSE2__)
     const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(range));
     const unsigned within = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(r, threshold), threshold)));
-    const unsigned n = std::min<unsigned>(longest, unsigned(std::countr_one(within)));
+    const unsigned n = std::min<unsigned>(64 - i, unsigned(std::countr_one(within)));
 #else
+    const unsigned longest = std::min(16u, 64 - i);
     unsigned n = 1;
     while (n < longest && range[n] <= t) ++n;
 #endif
-    if (n < longest) next = std::min<unsigned>(next, range[n]);  // ended by its range
+    if (n < 16 && i + n < 64) next = std::min<unsigned>(next, range[n]);  // ended by its range
     const uint8_t median = tables_.median[n - 1][i];
-    distortion += Distortion(i, n, median);
-    if (count > 0 && pieces[count - 1].value == median) {
-      pieces[count - 1].length = uint8_t(pieces[count - 1].length + n);
+    if constexpr (kDetail) {
+      sum += Distortion(i, n, median);
     } else {
-      pieces[count++] = {median, uint8_t(n)};
+      sum += tables_.sad[n - 1][i];
+    }
+    if (median == previous) {
+      pieces[made - 1].length = uint8_t(pieces[made - 1].length + n);
+    } else {
+      pieces[made++] = {median, uint8_t(n)};
+      previous = median;
     }
     i += n;
   }
+  count = made;
+  distortion = sum;
   return next;
+}
+
+unsigned RunSmoother::Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
+  return detail_ ? SmoothWith<true>(t, pieces, count, distortion) : SmoothWith<false>(t, pieces, count, distortion);
 }
 
 unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion) {

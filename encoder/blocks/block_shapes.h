@@ -70,7 +70,9 @@ class RunSmoother {
   unsigned Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
 
  private:
-  // The distortion of the segment of length n at i.
+  template <bool kDetail>
+  unsigned SmoothWith(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion);
+  // The distortion against the detail samples of the segment of length n at i.
   uint32_t Distortion(unsigned i, unsigned n, uint8_t median);
 
   alignas(16) uint8_t along_[64 + 16];  // the samples, then padding

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "block_isa.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -128,5 +130,14 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
 }
 
 #endif
+
+void BuildRunTables(const uint8_t along[80], RunTables& tables) {
+  if (BlockAvx2() && BuildRunTablesAvx2(along, tables)) return;
+#if defined(__SSE2__)
+  BuildRunTablesSse2(along, tables);
+#else
+  BuildRunTablesPlain(along, tables);
+#endif
+}
 
 }  // namespace quor::make

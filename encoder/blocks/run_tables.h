@@ -1,8 +1,8 @@
 // The segment tables of a sequence of 64 samples that smoothing along a run scan reads: for every
 // start and every length up to 16 the range (largest less smallest sample), the median (the
 // middle sample, or the mean of the two middle ones rounded down) and the distortion (the sum of
-// the samples' distances to the median). Built once per sequence, in a plain form and an SSE2
-// form that give the same tables.
+// the samples' distances to the median). Built once per sequence, in a plain form, an SSE2 form
+// and an AVX2 form (where the processor has it) that give the same tables.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +23,10 @@ void BuildRunTablesPlain(const uint8_t along[80], RunTables& tables);
 #if defined(__SSE2__)
 void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables);
 #endif
+// False (and nothing built) where the processor has no AVX2.
+bool BuildRunTablesAvx2(const uint8_t along[80], RunTables& tables);
 
-inline void BuildRunTables(const uint8_t along[80], RunTables& tables) {
-#if defined(__SSE2__)
-  BuildRunTablesSse2(along, tables);
-#else
-  BuildRunTablesPlain(along, tables);
-#endif
-}
+// The AVX2 form where the kernels allow it, else SSE2 where compiled, else plain.
+void BuildRunTables(const uint8_t along[80], RunTables& tables);
 
 }  // namespace quor::make

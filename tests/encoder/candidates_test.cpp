@@ -188,10 +188,9 @@ TEST(RunPoints, SmoothingFollowsItsDefinition) {
   }
 }
 
-#if defined(__SSE2__)
-// The SSE2 segment tables equal the plain ones, byte for byte, on sequences of every kind
-// (long runs, ramps, extremes, noise), padding included.
-TEST(RunPoints, Sse2SegmentTablesEqualThePlainOnes) {
+// The SSE2 and AVX2 segment tables equal the plain ones, byte for byte, on sequences of every
+// kind (long runs, ramps, extremes, noise), padding included.
+TEST(RunPoints, SimdSegmentTablesEqualThePlainOnes) {
   std::mt19937 random(8);
   for (unsigned trial = 0; trial < 2000; ++trial) {
     uint8_t along[80];
@@ -199,15 +198,24 @@ TEST(RunPoints, Sse2SegmentTablesEqualThePlainOnes) {
       const uint8_t v = uint8_t(trial % 4 == 0 ? (random() & 1) * 255 : trial % 4 == 1 ? k * 3 : random());
       for (unsigned n = 1 + random() % (trial % 3 ? 2 : 20); n > 0 && k < 80; --n) along[k++] = v;
     }
-    RunTables plain, sse2;
+    RunTables plain, simd;
     BuildRunTablesPlain(along, plain);
-    BuildRunTablesSse2(along, sse2);
-    ASSERT_EQ(0, std::memcmp(plain.range, sse2.range, sizeof plain.range)) << "trial " << trial;
-    ASSERT_EQ(0, std::memcmp(plain.median, sse2.median, sizeof plain.median)) << "trial " << trial;
-    ASSERT_EQ(0, std::memcmp(plain.sad, sse2.sad, sizeof plain.sad)) << "trial " << trial;
+    auto same = [&] {
+      return std::memcmp(plain.range, simd.range, sizeof plain.range) == 0 &&
+             std::memcmp(plain.median, simd.median, sizeof plain.median) == 0 &&
+             std::memcmp(plain.sad, simd.sad, sizeof plain.sad) == 0;
+    };
+#if defined(__SSE2__)
+    std::memset(&simd, 0xA5, sizeof simd);
+    BuildRunTablesSse2(along, simd);
+    ASSERT_TRUE(same()) << "SSE2, trial " << trial;
+#endif
+    std::memset(&simd, 0xA5, sizeof simd);
+    if (BuildRunTablesAvx2(along, simd)) {
+      ASSERT_TRUE(same()) << "AVX2, trial " << trial;
+    }
   }
 }
-#endif
 
 // The AVX2 scan choice equals the plain one on blocks of every kind: flat, rows, columns,
 // gradients, two colours, noise and noise in few values (many equal costs, where the first
