@@ -89,9 +89,9 @@ unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measur
 // Intra points for q = 0, 1, ... until the AC coefficients vanish (that q gives none).
 template <class Measure>
 unsigned IntraPoints(const uint8_t block[64], const Costs& costs, Measure&& measure, Point* points) {
-  int32_t transform[64];
-  ForwardDct32(block, transform);
   const TransformKernels& kernels = ActiveTransformKernels();
+  int32_t transform[64];
+  kernels.forward(block, nullptr, transform);
   unsigned count = 0;
   for (unsigned q = 0; q < 16; ++q) {
     int16_t coefficients[64];

@@ -43,9 +43,9 @@ unsigned ResiduePoints(const uint8_t block[64], const uint8_t prediction[64], ui
 // Inter points for q = 0, 1, ... up to and including the first q whose AC coefficients vanish.
 // The DC is clamped to what a chunk's first value can carry (-1023..1023).
 unsigned InterPoints(const uint8_t block[64], const uint8_t prediction[64], const Costs& costs, Point* points) {
-  int32_t transform[64];
-  ForwardDct32(block, prediction, transform);
   const TransformKernels& kernels = ActiveTransformKernels();
+  int32_t transform[64];
+  kernels.forward(block, prediction, transform);
   unsigned count = 0;
   for (unsigned q = 0; q < 16; ++q) {
     int16_t coefficients[64];

@@ -2,10 +2,19 @@
 
 #include "block_isa.h"
 #include "coefficient_coding.h"
+#include "forward_transform.h"
 #include "video_link.h"
 
 namespace quor::make {
 namespace {
+
+void ForwardPlain(const uint8_t block[64], const uint8_t* prediction, int32_t transform[64]) {
+  if (prediction) {
+    ForwardDct32(block, prediction, transform);
+  } else {
+    ForwardDct32(block, transform);
+  }
+}
 
 bool QuantisePlain(const int32_t transform[64], const uint32_t forward[64], int16_t coefficients[64]) {
   int32_t any = 0;
@@ -29,7 +38,7 @@ void InversePlain(const int16_t coefficients[64], unsigned q, bool inter, bool a
 }  // namespace
 
 const TransformKernels& PlainTransformKernels() {
-  static constexpr TransformKernels kernels{QuantisePlain, CoefficientBits, InversePlain};
+  static constexpr TransformKernels kernels{ForwardPlain, QuantisePlain, CoefficientBits, InversePlain};
   return kernels;
 }
 

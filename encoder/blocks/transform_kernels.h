@@ -9,6 +9,9 @@
 namespace quor::make {
 
 struct TransformKernels {
+  // The forward transform of 8-bit samples (prediction null) or of the differences block -
+  // prediction, as ForwardDct computes it, held in 32 bits (it stays below 2^23 in magnitude).
+  void (*forward)(const uint8_t block[64], const uint8_t* prediction, int32_t transform[64]);
   // (t * F + 0x1FFFFFFF) >> 30 of each coefficient, clamped to +-32767 (the forward transform of
   // 8-bit samples or differences stays below 2^23, so 32 bits hold it). Returns true when every
   // coefficient but the first is 0.

@@ -21,6 +21,55 @@ namespace quor::make {
 
 namespace {
 
+// (x * m) >> 11 of eight lanes with 64-bit products; the results fit 32 bits, so a logical
+// shift leaves their low words right.
+QUOR_AVX2 inline __m256i Scale(__m256i x, int32_t m) {
+  const __m256i k = _mm256_set1_epi32(m);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epi32(x, k), 11);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epi32(_mm256_srli_epi64(x, 32), k), 11);
+  return _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+}
+
+// The forward 8-point transform of eight lanes: x[k] holds input k of every lane.
+QUOR_AVX2 inline void Forward8(const __m256i x[8], __m256i y[8]) {
+  const __m256i s07 = _mm256_add_epi32(x[0], x[7]), s16 = _mm256_add_epi32(x[1], x[6]);
+  const __m256i s25 = _mm256_add_epi32(x[2], x[5]), s34 = _mm256_add_epi32(x[3], x[4]);
+  y[0] = _mm256_add_epi32(_mm256_add_epi32(s07, s16), _mm256_add_epi32(s25, s34));
+  y[4] = _mm256_sub_epi32(_mm256_add_epi32(s07, s34), _mm256_add_epi32(s16, s25));
+  __m256i t = Scale(_mm256_sub_epi32(_mm256_add_epi32(s07, s16), _mm256_add_epi32(s34, s25)), 1448);
+  y[2] = _mm256_add_epi32(_mm256_sub_epi32(s07, s34), t);
+  y[6] = _mm256_sub_epi32(_mm256_sub_epi32(s07, s34), t);
+  const __m256i d07 = _mm256_sub_epi32(x[0], x[7]), d16 = _mm256_sub_epi32(x[1], x[6]);
+  __m256i l = _mm256_sub_epi32(_mm256_add_epi32(x[2], x[3]), _mm256_add_epi32(x[5], x[4]));
+  t = Scale(_mm256_add_epi32(_mm256_sub_epi32(x[2], x[5]), d16), 1448);
+  __m256i u = Scale(_mm256_sub_epi32(_mm256_sub_epi32(l, d07), d16), 784);
+  l = _mm256_add_epi32(u, Scale(l, 1108));
+  y[5] = _mm256_sub_epi32(_mm256_add_epi32(d07, l), t);
+  y[3] = _mm256_sub_epi32(_mm256_sub_epi32(d07, t), l);
+  u = _mm256_add_epi32(u, Scale(_mm256_add_epi32(d07, d16), 2676));
+  y[1] = _mm256_add_epi32(_mm256_add_epi32(d07, t), u);
+  y[7] = _mm256_sub_epi32(_mm256_add_epi32(d07, t), u);
+}
+
+QUOR_AVX2 inline void Transpose(const __m256i r[8], __m256i out[8]);
+
+QUOR_AVX2 void ForwardAvx2(const uint8_t block[64], const uint8_t* prediction, int32_t transform[64]) {
+  // Rows of inputs scaled by 256, transposed so that each lane is one row: the row pass then
+  // runs down the lanes.
+  __m256i rows[8], columns[8], passed[8];
+  for (unsigned r = 0; r < 8; ++r) {
+    __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + 8 * r)));
+    if (prediction)
+      v = _mm256_sub_epi32(v, _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(prediction + 8 * r))));
+    rows[r] = _mm256_slli_epi32(v, 8);
+  }
+  Transpose(rows, columns);   // columns[c]: sample c of every row
+  Forward8(columns, passed);  // passed[k]: horizontal frequency k of every row
+  Transpose(passed, rows);    // rows[r]: row r's frequencies
+  Forward8(rows, passed);     // passed[k]: vertical frequency k of every column
+  for (unsigned k = 0; k < 8; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(transform + 8 * k), passed[k]);
+}
+
 // Eight 32 x 32-bit products, each (t * F + 0x1FFFFFFF) >> 30 in 64 bits; the results fit 32
 // bits, so a logical shift leaves their low words right.
 QUOR_AVX2 inline __m256i QuantiseEight(const int32_t* transform, const uint32_t* forward) {
@@ -171,7 +220,7 @@ QUOR_AVX2 inline void Pass(const __m256i s[8], __m256i o[8]) {
   o[7] = _mm256_sub_epi32(e0, o7);
 }
 
-QUOR_AVX2 inline void Transpose(const __m256i r[8], __m256i out[8]) {
+QUOR_AVX2 inline void Transpose(const __m256i r[8], __m256i out[8]) {  // 8 x 8 of 32 bits
   __m256i t[8], u[8];
   for (unsigned k = 0; k < 8; k += 2) {
     t[k] = _mm256_unpacklo_epi32(r[k], r[k + 1]);
@@ -220,7 +269,7 @@ QUOR_AVX2 void InverseAvx2(const int16_t coefficients[64], unsigned q, bool inte
 }  // namespace
 
 const TransformKernels* Avx2TransformKernels() {
-  static constexpr TransformKernels kernels{QuantiseAvx2, BitsAvx2, InverseAvx2};
+  static constexpr TransformKernels kernels{ForwardAvx2, QuantiseAvx2, BitsAvx2, InverseAvx2};
   return BlockAvx2Available() ? &kernels : nullptr;
 }
 

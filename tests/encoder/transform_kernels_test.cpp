@@ -13,6 +13,32 @@ namespace {
 
 using namespace quor::make;
 
+// Blocks and differences: random, extreme edges (0 beside 255, and -255 beside 255), flat.
+TEST(TransformKernels, Avx2ForwardEqualsPlain) {
+  const TransformKernels* avx2 = Avx2TransformKernels();
+  if (!avx2) GTEST_SKIP() << "no AVX2 on this processor";
+  const TransformKernels& plain = PlainTransformKernels();
+  std::mt19937 random(4);
+  for (unsigned trial = 0; trial < 20000; ++trial) {
+    uint8_t block[64], prediction[64];
+    for (unsigned i = 0; i < 64; ++i) {
+      const unsigned r = i / 8, c = i % 8;
+      switch (trial % 4) {
+        case 0: block[i] = uint8_t(random()), prediction[i] = uint8_t(random()); break;
+        case 1: block[i] = (r + c + trial / 4) % 2 ? 255 : 0, prediction[i] = 255 - block[i]; break;
+        case 2: block[i] = (random() >> (r * 3 + c)) & 1 ? 255 : 0, prediction[i] = (random() & 1) ? 255 : 0; break;
+        default: block[i] = uint8_t(trial), prediction[i] = uint8_t(trial * 7); break;
+      }
+    }
+    for (const uint8_t* p : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(prediction)}) {
+      int32_t a[64], b[64];
+      plain.forward(block, p, a);
+      avx2->forward(block, p, b);
+      ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "trial " << trial << (p ? " difference" : " block");
+    }
+  }
+}
+
 TEST(TransformKernels, Avx2EqualsPlain) {
   const TransformKernels* avx2 = Avx2TransformKernels();
   if (!avx2) GTEST_SKIP() << "no AVX2 on this processor";
