@@ -29,9 +29,9 @@ void SortSamples(const uint8_t block[64], uint8_t sorted[64]) {
 
 namespace {
 
-// Sum of |sorted[k] - c| over k in [a, b), from the prefix sums of the sorted samples.
-uint32_t SplitCost(const uint8_t sorted[64], const uint32_t prefix[65], unsigned a, unsigned b, unsigned c) {
-  const unsigned m = unsigned(std::lower_bound(sorted + a, sorted + b, uint8_t(c)) - sorted);
+// Sum of |sorted[k] - c| over k in [a, b), where m is the first k in [a, b) with sorted[k] >= c
+// (or b), from the prefix sums of the sorted samples.
+uint32_t SplitCost(const uint32_t prefix[65], unsigned a, unsigned m, unsigned b, unsigned c) {
   return c * (m - a) - (prefix[m] - prefix[a]) + (prefix[b] - prefix[m]) - c * (b - m);
 }
 
@@ -43,13 +43,19 @@ bool ChoosePatternColours(const uint8_t sorted[64], uint8_t& lower, uint8_t& upp
   prefix[0] = 0;
   for (unsigned k = 0; k < 64; ++k) prefix[k + 1] = prefix[k] + sorted[k];
   uint32_t best = UINT32_MAX;
+  // Where each colour would go among all 64 samples: both colours only grow with i (the lower
+  // is the median of the first i samples, the upper of the rest), so the places move forward.
+  unsigned lowAt = 0, highAt = 0;
   for (unsigned i = 1; i < 64 && best != 0; ++i) {
     if (sorted[i - 1] == sorted[i]) continue;  // a split inside a run of equal values
     // The lower part is samples 0..i-1, the upper part i..63.
     const unsigned low = i % 2 ? (sorted[i / 2] + sorted[i / 2 + 1]) / 2 : sorted[i / 2];
     const unsigned middle = i + (63 - i) / 2;
     const unsigned high = i % 2 ? sorted[middle] : (sorted[middle] + sorted[middle + 1]) / 2;
-    const uint32_t cost = SplitCost(sorted, prefix, 0, i, low) + SplitCost(sorted, prefix, i, 64, high);
+    while (lowAt < 64 && sorted[lowAt] < low) ++lowAt;
+    while (highAt < 64 && sorted[highAt] < high) ++highAt;
+    const uint32_t cost =
+        SplitCost(prefix, 0, std::min(lowAt, i), i, low) + SplitCost(prefix, i, std::max(highAt, i), 64, high);
     if (cost < best) {
       best = cost;
       lower = uint8_t(low);
@@ -60,12 +66,26 @@ bool ChoosePatternColours(const uint8_t sorted[64], uint8_t& lower, uint8_t& upp
 }
 
 uint64_t PatternMask(const uint8_t block[64], uint8_t first, uint8_t second) {
+#if defined(__SSE2__)
+  // Per sample: the distances to both colours, and whether the first is not the smaller one.
+  const __m128i f = _mm_set1_epi8(char(first)), s = _mm_set1_epi8(char(second));
+  uint64_t mask = 0;
+  for (unsigned k = 0; k < 64; k += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + k));
+    const __m128i toFirst = _mm_or_si128(_mm_subs_epu8(b, f), _mm_subs_epu8(f, b));
+    const __m128i toSecond = _mm_or_si128(_mm_subs_epu8(b, s), _mm_subs_epu8(s, b));
+    const __m128i notNearer = _mm_cmpeq_epi8(_mm_max_epu8(toFirst, toSecond), toFirst);
+    mask |= uint64_t(uint32_t(_mm_movemask_epi8(notNearer))) << k;
+  }
+  return mask;
+#else
   uint64_t mask = 0;
   for (unsigned k = 0; k < 64; ++k) {
     const int toFirst = std::abs(int(block[k]) - first), toSecond = std::abs(int(block[k]) - second);
     if (!(toFirst < toSecond)) mask |= uint64_t(1) << k;
   }
   return mask;
+#endif
 }
 
 void PatternImage(uint64_t mask, uint8_t first, uint8_t second, uint8_t image[64]) {

@@ -68,6 +68,44 @@ TEST(FillAndPattern, ColoursAndSplitsByHand) {
   EXPECT_FALSE(PatternPoint(flat.data(), sorted, kCosts, MeasureAgainst(flat.data()), p));
 }
 
+// The colours against the best split searched literally (every split between unequal samples,
+// the costs summed sample by sample, the first of equal costs), and the mask against its
+// definition, on blocks of two, three, few and many values.
+TEST(FillAndPattern, ColoursAndMaskFollowTheirDefinitions) {
+  std::mt19937 random(31);
+  for (unsigned trial = 0; trial < 20000; ++trial) {
+    uint8_t block[64];
+    const unsigned values = std::array{2u, 3u, 7u, 256u}[trial % 4];
+    const unsigned base = random() % 256, step = 1 + random() % 60;
+    for (uint8_t& v : block) v = uint8_t(std::min<unsigned>(255, base + unsigned(random() % values) * step));
+    uint8_t sorted[64];
+    SortSamples(block, sorted);
+    uint8_t lower = 0, upper = 0;
+    const bool some = ChoosePatternColours(sorted, lower, upper);
+    ASSERT_EQ(some, sorted[0] != sorted[63]);
+    if (!some) continue;
+    uint32_t best = UINT32_MAX;
+    unsigned expectLower = 0, expectUpper = 0;
+    for (unsigned i = 1; i < 64; ++i) {
+      if (sorted[i - 1] == sorted[i]) continue;
+      const unsigned low = i % 2 ? (sorted[i / 2] + sorted[i / 2 + 1]) / 2 : sorted[i / 2];
+      const unsigned middle = i + (63 - i) / 2;
+      const unsigned high = i % 2 ? sorted[middle] : (sorted[middle] + sorted[middle + 1]) / 2;
+      uint32_t cost = 0;
+      for (unsigned k = 0; k < 64; ++k) cost += uint32_t(std::abs(int(sorted[k]) - int(k < i ? low : high)));
+      if (cost < best) best = cost, expectLower = low, expectUpper = high;
+    }
+    ASSERT_EQ(lower, expectLower) << "trial " << trial;
+    ASSERT_EQ(upper, expectUpper) << "trial " << trial;
+    for (const auto& [first, second] : {std::pair{lower, upper}, std::pair{upper, lower}, std::pair{block[0], block[1]}}) {
+      uint64_t expected = 0;
+      for (unsigned k = 0; k < 64; ++k)
+        if (!(std::abs(int(block[k]) - first) < std::abs(int(block[k]) - second))) expected |= uint64_t(1) << k;
+      ASSERT_EQ(PatternMask(block, first, second), expected) << "trial " << trial;
+    }
+  }
+}
+
 // Row-constant blocks run best along the rows (scan 7), column-constant ones down the columns
 // (scan 0, also the first of equals). Along scan 7 the rows 0, 10, ..., 70 give two thresholds:
 // T = 0 (eight runs of 8, lossless) and T = 10 (four segments of 16 with medians 5, 25, 45, 65).
