@@ -3,20 +3,25 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace quor::make {
 namespace {
+
+static_assert(std::is_trivially_copyable_v<Point>);
 
 // Lists longer than this (none that the encoder makes) are reduced through the heap.
 constexpr unsigned kLocalPoints = 512;
 
 // Writes the points at `chosen` (indexes in their new order) to the front of `points`.
 unsigned Gather(std::span<Point> points, const uint16_t* chosen, unsigned count) {
-  if (points.size() <= kLocalPoints) {
-    std::array<Point, kLocalPoints> kept;
-    for (unsigned k = 0; k < count; ++k) kept[k] = points[chosen[k]];
-    for (unsigned k = 0; k < count; ++k) points[k] = kept[k];
+  if (count <= kLocalPoints) {
+    // Copied through raw storage: no point is set up only to be overwritten.
+    alignas(Point) unsigned char kept[kLocalPoints * sizeof(Point)];
+    for (unsigned k = 0; k < count; ++k) std::memcpy(kept + k * sizeof(Point), &points[chosen[k]], sizeof(Point));
+    std::memcpy(points.data(), kept, count * sizeof(Point));
   } else {
     std::vector<Point> kept(count);
     for (unsigned k = 0; k < count; ++k) kept[k] = points[chosen[k]];
