@@ -157,9 +157,9 @@ uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
   return sad;
 }
 
-template <bool kDetail>
-unsigned RunSmoother::SmoothWith(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
-  unsigned next = 256, made = 0;
+template <bool kDetail, class PieceSink>
+unsigned RunSmoother::SmoothWith(unsigned t, uint32_t& distortion, PieceSink&& piece) {
+  unsigned next = 256, length = 0;
   uint32_t sum = 0;
   int previous = -1;  // the median of the previous segment
 #if defined(__SSE2__)
@@ -185,21 +185,35 @@ unsigned RunSmoother::SmoothWith(unsigned t, Piece pieces[64], unsigned& count, 
     } else {
       sum += tables_.sad[n - 1][i];
     }
+    // Adjacent segments of equal medians make one piece.
     if (median == previous) {
-      pieces[made - 1].length = uint8_t(pieces[made - 1].length + n);
+      length += n;
     } else {
-      pieces[made++] = {median, uint8_t(n)};
+      if (length) piece(uint8_t(previous), length);
       previous = median;
+      length = n;
     }
     i += n;
   }
-  count = made;
+  piece(uint8_t(previous), length);
   distortion = sum;
   return next;
 }
 
 unsigned RunSmoother::Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion) {
-  return detail_ ? SmoothWith<true>(t, pieces, count, distortion) : SmoothWith<false>(t, pieces, count, distortion);
+  unsigned made = 0;
+  auto sink = [&](uint8_t value, unsigned length) { pieces[made++] = {value, uint8_t(length)}; };
+  const unsigned next = detail_ ? SmoothWith<true>(t, distortion, sink) : SmoothWith<false>(t, distortion, sink);
+  count = made;
+  return next;
+}
+
+unsigned RunSmoother::Smooth(unsigned t, const Costs& costs, uint32_t& rate, uint32_t& distortion) {
+  RunRateCounter counter(costs);
+  auto sink = [&](uint8_t, unsigned length) { counter.Add(length); };
+  const unsigned next = detail_ ? SmoothWith<true>(t, distortion, sink) : SmoothWith<false>(t, distortion, sink);
+  rate = counter.Total();
+  return next;
 }
 
 unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
@@ -231,33 +245,9 @@ unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]) {
 }
 
 uint32_t RunRate(const RunSmoother::Piece* pieces, unsigned count, const Costs& costs) {
-  // The cut of CutRuns, piece by piece: at a position with 2 or more equal values left a run of
-  // up to 16; at a single value a literal stretch that takes further single values (pieces of
-  // one) up to 16 and ends before a repeat. New segments start only below position 63.
-  const uint32_t run = costs.colour + costs.runLength + 256, literal = costs.runLength + 256;
-  uint32_t rate = 1024;
-  unsigned position = 0, p = 0, left = count > 0 ? pieces[0].length : 0;
-  auto advance = [&](unsigned n) {  // n <= left
-    position += n;
-    left -= n;
-    if (left == 0 && ++p < count) left = pieces[p].length;
-  };
-  while (position < 63) {
-    if (left >= 2) {
-      const unsigned n = std::min(16u, left);
-      rate += run;
-      advance(n);
-      continue;
-    }
-    unsigned n = 0;
-    do {
-      advance(1);
-      ++n;
-    } while (n < 16 && position < 64 && left == 1);
-    rate += n * costs.colour + literal;
-  }
-  if (position == 63) rate += costs.colour;
-  return rate;
+  RunRateCounter counter(costs);
+  for (unsigned p = 0; p < count; ++p) counter.Add(pieces[p].length);
+  return counter.Total();
 }
 
 uint32_t RunRate(const uint8_t along[64], const Costs& costs) {

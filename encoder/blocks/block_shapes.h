@@ -68,10 +68,13 @@ class RunSmoother {
   // its range. `distortion` receives the sum of absolute differences to the samples.
   unsigned Smooth(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion);
   unsigned Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
+  // The rate (RunRate) and distortion of the smoothed sequence, without its pieces.
+  unsigned Smooth(unsigned t, const Costs& costs, uint32_t& rate, uint32_t& distortion);
 
  private:
-  template <bool kDetail>
-  unsigned SmoothWith(unsigned t, Piece pieces[64], unsigned& count, uint32_t& distortion);
+  // Calls piece(value, length) for each piece and returns the next threshold.
+  template <bool kDetail, class PieceSink>
+  unsigned SmoothWith(unsigned t, uint32_t& distortion, PieceSink&& piece);
   // The distortion against the detail samples of the segment of length n at i.
   uint32_t Distortion(unsigned i, unsigned n, uint8_t median);
 
@@ -100,5 +103,31 @@ unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]);
 uint32_t RunRate(const uint8_t along[64], const Costs& costs);
 // The same from the pieces of equal values, without cutting the sequence position by position.
 uint32_t RunRate(const RunSmoother::Piece* pieces, unsigned count, const Costs& costs);
+
+// That rate summed piece by piece: the cut takes from a piece of two or more values runs of 16
+// and one of the rest when two or more remain; single values (pieces of one, or one left of a
+// longer piece) join into literal stretches of up to 16. A stretch would start at position 63
+// only as the last single value, which is then sent as one more colour.
+class RunRateCounter {
+ public:
+  explicit RunRateCounter(const Costs& costs)
+      : colour_(costs.colour), run_(costs.colour + costs.runLength + 256), literal_(costs.runLength + 256) {}
+  void Add(unsigned length) {
+    if (length == 1) {
+      ++singles_;
+      return;
+    }
+    rate_ += Singles() + run_ * (length / 16 + (length % 16 >= 2));
+    singles_ = length % 16 == 1;
+  }
+  uint32_t Total() const { return rate_ + Singles() - (singles_ % 16 == 1 ? literal_ : 0); }
+
+ private:
+  uint32_t Singles() const { return singles_ * colour_ + (singles_ + 15) / 16 * literal_; }
+
+  uint32_t colour_, run_, literal_;
+  uint32_t rate_ = 1024;  // the scan index
+  unsigned singles_ = 0;  // single values waiting for their literal stretches
+};
 
 }  // namespace quor::make

@@ -70,17 +70,21 @@ unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measur
   unsigned count = 0;
   RunSmoother smoother(along, std::is_same_v<Kind, DoubledArea> ? detail : nullptr);
   for (unsigned t = 0; t < 256;) {
-    RunSmoother::Piece pieces[64];
-    unsigned pieceCount;
-    uint32_t distortion;
-    const unsigned next = smoother.Smooth(t, pieces, pieceCount, distortion);
-    if constexpr (!std::is_same_v<Kind, SameBlock> && !std::is_same_v<Kind, DoubledArea>) {
+    uint32_t rate, distortion;
+    unsigned next;
+    if constexpr (std::is_same_v<Kind, SameBlock> || std::is_same_v<Kind, DoubledArea>) {
+      next = smoother.Smooth(t, costs, rate, distortion);
+    } else {
+      RunSmoother::Piece pieces[64];
+      unsigned pieceCount;
+      next = smoother.Smooth(t, pieces, pieceCount, distortion);
       uint8_t image[64];
       for (unsigned p = 0, k = 0; p < pieceCount; ++p)
         for (unsigned n = 0; n < pieces[p].length; ++n) image[order[k++]] = pieces[p].value;
       distortion = measure(image);
+      rate = RunRate(pieces, pieceCount, costs);
     }
-    points[count++] = {kRun, uint16_t(scan * 256 + t), RunRate(pieces, pieceCount, costs), distortion};
+    points[count++] = {kRun, uint16_t(scan * 256 + t), rate, distortion};
     t = next;
   }
   return NonDominated({points, count});

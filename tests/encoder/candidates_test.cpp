@@ -148,8 +148,9 @@ TEST(RunPoints, PricingOfSmoothedSequences) {
   EXPECT_EQ(segments[3].length, 15);
 }
 
-// The rate priced from pieces of equal values and the smoothing's distortion agree with cutting
-// the smoothed sequence position by position and summing its differences.
+// The rate priced from pieces of equal values (listed, or counted while smoothing) and the
+// smoothing's distortion agree with cutting the smoothed sequence position by position and
+// summing its differences.
 TEST(RunPoints, PiecesPriceAsTheSequenceDoes) {
   std::mt19937 random(21);
   for (unsigned trial = 0; trial < 2000; ++trial) {
@@ -173,6 +174,10 @@ TEST(RunPoints, PiecesPriceAsTheSequenceDoes) {
         }
       ASSERT_EQ(RunRate(pieces, count, kCosts), RunRate(smoothed, kCosts)) << "trial " << trial << " t " << t;
       ASSERT_EQ(distortion, sum);
+      uint32_t rate, rated;
+      ASSERT_EQ(smoother.Smooth(t, kCosts, rate, rated), next);
+      ASSERT_EQ(rate, RunRate(smoothed, kCosts)) << "trial " << trial << " t " << t;
+      ASSERT_EQ(rated, sum);
       ASSERT_GT(next, t);
       t = next;
     }
