@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "block_isa.h"
 #include "candidates.h"
 #include "sad.h"
 
@@ -19,6 +20,11 @@ unsigned AxisOrder(int lo, int hi, int8_t order[64]) {
 }  // namespace
 
 void SearchMotion(Plane source, Plane reference, uint32_t x, uint32_t y, int range, int8_t& dx, int8_t& dy) {
+  if (BlockAvx2() && SearchMotionAvx2(source, reference, x, y, range, dx, dy)) return;
+  SearchMotionPlain(source, reference, x, y, range, dx, dy);
+}
+
+void SearchMotionPlain(Plane source, Plane reference, uint32_t x, uint32_t y, int range, int8_t& dx, int8_t& dy) {
   range = std::clamp(range, 0, 31);
   // The displaced block stays inside the plane.
   int8_t xs[64], ys[64];

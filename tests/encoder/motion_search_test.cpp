@@ -1,6 +1,8 @@
 // Motion search: the order of the candidates, the tie rule and the plane's edges.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <random>
 
 #include "candidates.h"
@@ -84,6 +86,31 @@ TEST(MotionSearch, EqualsAnExhaustiveSearch) {
             }
           }
         ASSERT_EQ(Search(source, reference, x, y), best) << "trial " << trial << " block " << x << "," << y;
+      }
+  }
+}
+
+// The AVX2 search equals the plain one on planes of few and many values, from one block to
+// several, every range 0..31 (the window from 1 to 63 displacements per axis).
+TEST(MotionSearch, Avx2EqualsPlain) {
+  int8_t probeX, probeY;
+  OwnedPlane probe(8, 8);
+  if (!SearchMotionAvx2(probe.View(), probe.View(), 0, 0, 15, probeX, probeY)) GTEST_SKIP() << "no AVX2";
+  std::mt19937 random(12);
+  for (unsigned trial = 0; trial < 60; ++trial) {
+    const uint32_t width = 8 * (1 + random() % 12), height = 8 * (1 + random() % 10);
+    OwnedPlane reference(width, height), source(width, height);
+    const unsigned values = std::array{1u, 2u, 3u, 256u}[trial % 4];
+    for (uint8_t& v : reference.data) v = uint8_t(random() % values);
+    for (uint8_t& v : source.data) v = uint8_t(random() % values);
+    for (uint32_t y = 0; y < height; y += 8)
+      for (uint32_t x = 0; x < width; x += 8) {
+        const int range = int(random() % 32);
+        int8_t ax, ay, px, py;
+        ASSERT_TRUE(SearchMotionAvx2(source.View(), reference.View(), x, y, range, ax, ay));
+        SearchMotionPlain(source.View(), reference.View(), x, y, range, px, py);
+        ASSERT_EQ(ax, px) << "trial " << trial << " block " << x << "," << y << " range " << range;
+        ASSERT_EQ(ay, py) << "trial " << trial << " block " << x << "," << y << " range " << range;
       }
   }
 }
