@@ -42,26 +42,45 @@ bool ChoosePatternColours(const uint8_t sorted[64], uint8_t& lower, uint8_t& upp
   uint32_t prefix[65];
   prefix[0] = 0;
   for (unsigned k = 0; k < 64; ++k) prefix[k + 1] = prefix[k] + sorted[k];
-  uint32_t best = UINT32_MAX;
-  // Where each colour would go among all 64 samples: both colours only grow with i (the lower
-  // is the median of the first i samples, the upper of the rest), so the places move forward.
-  unsigned lowAt = 0, highAt = 0;
-  for (unsigned i = 1; i < 64 && best != 0; ++i) {
-    if (sorted[i - 1] == sorted[i]) continue;  // a split inside a run of equal values
-    // The lower part is samples 0..i-1, the upper part i..63.
-    const unsigned low = i % 2 ? (sorted[i / 2] + sorted[i / 2 + 1]) / 2 : sorted[i / 2];
-    const unsigned middle = i + (63 - i) / 2;
-    const unsigned high = i % 2 ? sorted[middle] : (sorted[middle] + sorted[middle + 1]) / 2;
-    while (lowAt < 64 && sorted[lowAt] < low) ++lowAt;
-    while (highAt < 64 && sorted[highAt] < high) ++highAt;
-    const uint32_t cost =
-        SplitCost(prefix, 0, std::min(lowAt, i), i, low) + SplitCost(prefix, i, std::max(highAt, i), 64, high);
-    if (cost < best) {
-      best = cost;
-      lower = uint8_t(low);
-      upper = uint8_t(high);
-    }
+  // below[v]: the samples below v, the place v would go among all 64 (counts summed up).
+  alignas(16) uint8_t below[272] = {};
+  for (unsigned k = 0; k < 64; ++k) ++below[sorted[k] + 1];
+#if defined(__SSE2__)
+  __m128i carry = _mm_setzero_si128();
+  for (unsigned v = 0; v < 272; v += 16) {
+    __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(below + v));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 1));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 2));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 4));
+    x = _mm_add_epi8(x, _mm_slli_si128(x, 8));
+    x = _mm_add_epi8(x, carry);
+    _mm_store_si128(reinterpret_cast<__m128i*>(below + v), x);
+    carry = _mm_set1_epi8(char(below[v + 15]));
   }
+#else
+  for (unsigned v = 1; v < 257; ++v) below[v] = uint8_t(below[v] + below[v - 1]);
+#endif
+  // Every split priced without branches; a split inside a run of equal values prices as the
+  // largest cost, so that it is never chosen (the first smallest cost wins).
+  uint32_t best = UINT32_MAX;
+  unsigned bestLow = 0, bestHigh = 0;
+  // The lower part is samples 0..i-1, the upper part i..63; odd and even i in turn.
+  auto split = [&](unsigned i, unsigned low, unsigned high) {
+    const unsigned lowAt = std::min<unsigned>(below[low], i), highAt = std::max<unsigned>(below[high], i);
+    uint32_t cost = SplitCost(prefix, 0, lowAt, i, low) + SplitCost(prefix, i, highAt, 64, high);
+    cost |= uint32_t(0) - uint32_t(sorted[i - 1] == sorted[i]);
+    const bool better = cost < best;
+    best = better ? cost : best;
+    bestLow = better ? low : bestLow;
+    bestHigh = better ? high : bestHigh;
+  };
+  for (unsigned i = 1; i < 64; i += 2) {
+    const unsigned middle = i + (63 - i) / 2;  // the same for i and i + 1
+    split(i, (sorted[i / 2] + sorted[i / 2 + 1]) / 2, sorted[middle]);
+    if (i + 1 < 64) split(i + 1, sorted[(i + 1) / 2], (sorted[middle] + sorted[middle + 1]) / 2);
+  }
+  lower = uint8_t(bestLow);
+  upper = uint8_t(bestHigh);
   return true;
 }
 
@@ -89,7 +108,8 @@ uint64_t PatternMask(const uint8_t block[64], uint8_t first, uint8_t second) {
 }
 
 void PatternImage(uint64_t mask, uint8_t first, uint8_t second, uint8_t image[64]) {
-  for (unsigned k = 0; k < 64; ++k) image[k] = (mask >> k) & 1 ? second : first;
+  const uint8_t flip = first ^ second;
+  for (unsigned k = 0; k < 64; ++k) image[k] = uint8_t(first ^ (flip & -uint8_t((mask >> k) & 1)));
 }
 
 unsigned ChooseRunScan(const uint8_t block[64]) {

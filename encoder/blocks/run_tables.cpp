@@ -83,6 +83,8 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
     __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(along + first)), hi = lo;
     const __m128i zero = _mm_setzero_si128();
     __m128i totalLo = zero, totalHi = zero;  // the sums of each start's first m samples
+    // Unrolled, so that every inner loop runs a fixed number of times.
+#pragma GCC unroll 16
     for (unsigned m = 1; m <= 16; ++m) {
       __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(along + first + m - 1));
       lo = _mm_min_epu8(lo, x);

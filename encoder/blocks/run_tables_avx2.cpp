@@ -48,6 +48,8 @@ QUOR_AVX2 void BuildAvx2(const uint8_t along[80], RunTables& tables) {
     __m256i ordered[16], ranges[16];
     __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(along + first)), hi = lo;
     __m256i totalLo = zero, totalHi = zero;  // 16-bit sums, starts 0-7 and 16-23 / 8-15 and 24-31
+    // Unrolled, so that every inner loop runs a fixed number of times.
+#pragma GCC unroll 16
     for (unsigned m = 1; m <= 16; ++m) {
       __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(along + first + m - 1));
       lo = _mm256_min_epu8(lo, x);
