@@ -198,7 +198,10 @@ unsigned RunSmoother::SmoothWith(unsigned t, uint32_t& distortion, PieceSink&& p
     unsigned n = 1;
     while (n < longest && range[n] <= t) ++n;
 #endif
-    if (n < 16 && i + n < 64) next = std::min<unsigned>(next, range[n]);  // ended by its range
+    // Ended by its range unless it reached 16 or the end (then 256 or more, which never
+    // lowers the next threshold).
+    const unsigned ended = unsigned(n < 16 && i + n < 64);
+    next = std::min<unsigned>(next, range[n & 15] | ((ended ^ 1) << 8));
     const uint8_t median = tables_.median[n - 1][i];
     if constexpr (kDetail) {
       sum += Distortion(i, n, median);

@@ -113,12 +113,11 @@ class RunRateCounter {
   explicit RunRateCounter(const Costs& costs)
       : colour_(costs.colour), run_(costs.colour + costs.runLength + 256), literal_(costs.runLength + 256) {}
   void Add(unsigned length) {
-    if (length == 1) {
-      ++singles_;
-      return;
-    }
-    rate_ += Singles() + run_ * (length / 16 + (length % 16 >= 2));
-    singles_ = length % 16 == 1;
+    // Without branches: a single value joins the waiting ones; a longer piece sends them and
+    // its runs, and leaves one single value when 16k + 1 long.
+    const uint32_t longer = uint32_t(0) - uint32_t(length != 1);  // all ones for a longer piece
+    rate_ += (Singles() + run_ * ((length + 14) / 16)) & longer;
+    singles_ = ((singles_ + 1) & ~longer) | (uint32_t(length % 16 == 1) & longer);
   }
   uint32_t Total() const { return rate_ + Singles() - (singles_ % 16 == 1 ? literal_ : 0); }
 
@@ -127,7 +126,7 @@ class RunRateCounter {
 
   uint32_t colour_, run_, literal_;
   uint32_t rate_ = 1024;  // the scan index
-  unsigned singles_ = 0;  // single values waiting for their literal stretches
+  uint32_t singles_ = 0;  // single values waiting for their literal stretches
 };
 
 }  // namespace quor::make
