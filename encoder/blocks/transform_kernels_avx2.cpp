@@ -2,6 +2,7 @@
 // its instructions, and they run only where the processor has it.
 #include "transform_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -157,36 +158,56 @@ QUOR_AVX2 uint32_t BitsAvx2(const int16_t coefficients[64]) {
   if (values == 0) return 4;  // no plane
   // Per quad (four coding positions, one 32-bit lane): the largest length, and the sum of the
   // lengths counted at least 1.
-  uint32_t quadMax[16], quadSum[16];
-  const __m256i one = _mm256_set1_epi8(1);
+  // Per quad (four coding positions, one 32-bit lane): the largest length, and the sum of the
+  // lengths counted at least 1; then as sixteen 16-bit lanes, quad q in lane q.
+  const __m256i one8 = _mm256_set1_epi8(1);
+  __m256i maxima[2], counted[2];
   for (unsigned h = 0; h < 2; ++h) {
     __m256i m = _mm256_max_epu8(length[h], _mm256_srli_epi32(length[h], 8));
     m = _mm256_max_epu8(m, _mm256_srli_epi32(m, 16));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(quadMax + 8 * h), _mm256_and_si256(m, _mm256_set1_epi32(255)));
-    const __m256i atLeastOne = _mm256_max_epu8(length[h], one);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(quadSum + 8 * h),
-                        _mm256_madd_epi16(_mm256_maddubs_epi16(atLeastOne, one), _mm256_set1_epi16(1)));
+    maxima[h] = _mm256_and_si256(m, _mm256_set1_epi32(255));
+    counted[h] = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_max_epu8(length[h], one8), one8), _mm256_set1_epi16(1));
   }
+  const __m256i quadMax = _mm256_permute4x64_epi64(_mm256_packus_epi32(maxima[0], maxima[1]), 0xD8);
+  const __m256i quadSum = _mm256_permute4x64_epi64(_mm256_packus_epi32(counted[0], counted[1]), 0xD8);
+  alignas(32) uint16_t maxOf[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(maxOf), quadMax);
   alignas(32) uint8_t first[32];
   _mm256_store_si256(reinterpret_cast<__m256i*>(first), length[0]);
-  unsigned planes = 0;
-  for (unsigned q = 0; q < 16; ++q) planes = planes > quadMax[q] ? planes : quadMax[q];
-  auto atLeastOne = [](unsigned v) { return v > 0 ? v : 1u; };
-  unsigned bits = 4 + values;
-  for (unsigned k = 1; k < 4; ++k) bits += planes + 1 - atLeastOne(first[k]);
-  for (const unsigned e : {1u, 6u, 11u}) {
-    unsigned group = 0;
-    for (unsigned q = e + 1; q <= e + 4; ++q) group = group > quadMax[q] ? group : quadMax[q];
-    const unsigned region = quadMax[e] > group ? quadMax[e] : group;
-    if (region == 0) {
-      bits += planes;
-      continue;
-    }
-    bits += planes - region + 1 + 4 * (1 + region) - quadSum[e] + region - atLeastOne(group) + 1;
-    if (group > 0)
-      for (unsigned q = e + 1; q <= e + 4; ++q)
-        bits += group - atLeastOne(quadMax[q]) + 1 + (quadMax[q] > 0 ? 4 * (1 + quadMax[q]) - quadSum[q] : 0);
-  }
+  // The planes, and each entry's group: the largest length of its four later quads.
+  __m128i m8 = _mm_max_epu16(_mm256_castsi256_si128(quadMax), _mm256_extracti128_si256(quadMax, 1));
+  const unsigned planes = 16u - unsigned(_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_sub_epi16(_mm_set1_epi16(16), m8))) & 0xFFFF);
+  auto max4 = [&](unsigned q) {
+    return std::max(std::max(maxOf[q], maxOf[q + 1]), std::max(maxOf[q + 2], maxOf[q + 3]));
+  };
+  // Lanes 1-5 belong to the entry at quad 1 (its own quad, then its group's four), 6-10 to the
+  // entry at 6, 11-15 to the entry at 11; lane 0 to none.
+  const __m256i laneIndex = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m256i group = _mm256_set1_epi16(short(max4(2)));
+  group = _mm256_blendv_epi8(group, _mm256_set1_epi16(short(max4(7))), _mm256_cmpgt_epi16(laneIndex, _mm256_set1_epi16(5)));
+  group = _mm256_blendv_epi8(group, _mm256_set1_epi16(short(max4(12))), _mm256_cmpgt_epi16(laneIndex, _mm256_set1_epi16(10)));
+  const __m256i entryLanes = _mm256_setr_epi16(0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0);
+  const __m256i groupLanes = _mm256_setr_epi16(0, 0, -1, -1, -1, -1, 0, -1, -1, -1, -1, 0, -1, -1, -1, -1);
+  const __m256i one = _mm256_set1_epi16(1), zero16 = _mm256_setzero_si256(), p = _mm256_set1_epi16(short(planes));
+  // A group's quad, once the group splits: its bits down to its own opening, then its indexes.
+  const __m256i opened = _mm256_and_si256(
+      _mm256_sub_epi16(_mm256_slli_epi16(_mm256_add_epi16(quadMax, one), 2), quadSum), _mm256_cmpgt_epi16(quadMax, zero16));
+  __m256i quadTerm = _mm256_add_epi16(_mm256_sub_epi16(_mm256_add_epi16(group, one), _mm256_max_epi16(quadMax, one)), opened);
+  quadTerm = _mm256_and_si256(quadTerm, _mm256_and_si256(_mm256_cmpgt_epi16(group, zero16), groupLanes));
+  // An entry: until its region opens, its quad's indexes, its group until it splits; or one bit
+  // per plane when nothing in its region is significant.
+  const __m256i region = _mm256_max_epi16(quadMax, group);
+  __m256i entryTerm = _mm256_add_epi16(_mm256_sub_epi16(p, region), one);
+  entryTerm = _mm256_add_epi16(entryTerm, _mm256_sub_epi16(_mm256_slli_epi16(_mm256_add_epi16(region, one), 2), quadSum));
+  entryTerm = _mm256_add_epi16(entryTerm, _mm256_add_epi16(_mm256_sub_epi16(region, _mm256_max_epi16(group, one)), one));
+  entryTerm = _mm256_blendv_epi8(p, entryTerm, _mm256_cmpgt_epi16(region, zero16));
+  entryTerm = _mm256_and_si256(entryTerm, entryLanes);
+  const __m256i terms = _mm256_madd_epi16(_mm256_add_epi16(quadTerm, entryTerm), one);  // pairs summed
+  __m128i total = _mm_add_epi32(_mm256_castsi256_si128(terms), _mm256_extracti128_si256(terms, 1));
+  total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
+  total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
+  unsigned bits = 4 + values + unsigned(_mm_cvtsi128_si32(total));
+  for (unsigned k = 1; k < 4; ++k) bits += planes + 1 - std::max<unsigned>(first[k], 1);
   return bits;
 }
 
