@@ -56,7 +56,7 @@ class RunSmoother {
  public:
   // Distortions against the samples themselves, or, with `detail`, against four samples per
   // position (detail[4k .. 4k + 3] for position k: a 16x16 area's 2x2 group that the sequence
-  // stands for at half resolution).
+  // stands for at half resolution; 16 readable bytes of any value follow the 256).
   explicit RunSmoother(const uint8_t along[64], const uint8_t* detail = nullptr);
 
   // A stretch of equal smoothed values.

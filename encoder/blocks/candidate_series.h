@@ -57,7 +57,7 @@ unsigned RunPoints(const uint8_t block[64], const Costs& costs, Measure&& measur
   for (unsigned k = 0; k < 64; ++k) along[k] = block[order[k]];
   // A segment's distortion is the sum over its positions, known while smoothing: against the
   // block itself, or against the area's 2x2 group of each position.
-  uint8_t detail[256];
+  uint8_t detail[256 + 16] = {};  // with room for the smoother's last 16-sample read
   if constexpr (std::is_same_v<Kind, DoubledArea>) {
     for (unsigned k = 0; k < 64; ++k) {
       const uint8_t* group = measure.area + 2 * (order[k] / 8) * measure.stride + 2 * (order[k] % 8);
