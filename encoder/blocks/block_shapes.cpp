@@ -249,6 +249,39 @@ unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distort
   return next;
 }
 
+unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion) {
+  unsigned next = 256;
+  uint32_t sum = 0;
+  for (unsigned i = 0; i < 64;) {
+    const unsigned longest = std::min(16u, 64 - i);
+    uint8_t lo = along[i], hi = along[i];
+    unsigned n = 1;
+    for (; n < longest; ++n) {
+      const uint8_t l = std::min(lo, along[i + n]), h = std::max(hi, along[i + n]);
+      if (unsigned(h - l) > t) {
+        next = std::min<unsigned>(next, unsigned(h - l));  // ended by its range
+        break;
+      }
+      lo = l;
+      hi = h;
+    }
+    uint8_t ordered[16];
+    for (unsigned m = 0; m < n; ++m) {
+      unsigned at = m;
+      for (; at > 0 && ordered[at - 1] > along[i + m]; --at) ordered[at] = ordered[at - 1];
+      ordered[at] = along[i + m];
+    }
+    const uint8_t median = n % 2 ? ordered[n / 2] : uint8_t((ordered[n / 2 - 1] + ordered[n / 2]) / 2);
+    for (unsigned m = 0; m < n; ++m) {
+      smoothed[i + m] = median;
+      sum += uint32_t(std::abs(int(along[i + m]) - int(median)));
+    }
+    i += n;
+  }
+  if (distortion) *distortion = sum;
+  return next;
+}
+
 unsigned CutRuns(const uint8_t along[64], RunSegment segments[63]) {
   unsigned count = 0, i = 0;
   while (i < 63) {

@@ -85,9 +85,9 @@ class RunSmoother {
   uint16_t sad_[16][64];
 };
 
-inline unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr) {
-  return RunSmoother(along).Smooth(t, smoothed, distortion);
-}
+// One smoothing, segment by segment without the smoother's tables (what the writer needs for
+// the one threshold it codes): the same smoothed sequence, next threshold and distortion.
+unsigned SmoothAlong(const uint8_t along[64], unsigned t, uint8_t smoothed[64], uint32_t* distortion = nullptr);
 
 struct RunSegment {
   uint8_t start, length;  // positions along the scan, length 1..16

@@ -184,10 +184,11 @@ TEST(RunPoints, PiecesPriceAsTheSequenceDoes) {
   }
 }
 
-// The smoother against smoothing as defined, segment by segment from scratch: greedy segments
-// of at most 16 samples whose range stays within t, each its median, and the next threshold the
-// smallest range that ended a segment. Sequences of long runs, short runs, ramps and noise, at
-// thresholds in any order (each start's knowledge is kept between them).
+// The smoother (and the writer's single smoothing) against smoothing as defined, segment by
+// segment from scratch: greedy segments of at most 16 samples whose range stays within t, each
+// its median, and the next threshold the smallest range that ended a segment. Sequences of long
+// runs, short runs, ramps and noise, at thresholds in any order (each start's knowledge is kept
+// between them).
 TEST(RunPoints, SmoothingFollowsItsDefinition) {
   std::mt19937 random(5);
   for (unsigned trial = 0; trial < 3000; ++trial) {
@@ -227,6 +228,12 @@ TEST(RunPoints, SmoothingFollowsItsDefinition) {
       ASSERT_TRUE(std::equal(smoothed, smoothed + 64, expected)) << "trial " << trial << " t " << t;
       ASSERT_EQ(distortion, expectedDistortion) << "trial " << trial << " t " << t;
       ASSERT_EQ(next, expectedNext) << "trial " << trial << " t " << t;
+      // The writer's one smoothing without tables.
+      uint8_t once[64];
+      uint32_t onceDistortion = 0;
+      ASSERT_EQ(SmoothAlong(along, t, once, &onceDistortion), expectedNext) << "trial " << trial << " t " << t;
+      ASSERT_TRUE(std::equal(once, once + 64, expected)) << "trial " << trial << " t " << t;
+      ASSERT_EQ(onceDistortion, expectedDistortion) << "trial " << trial << " t " << t;
     }
   }
 }
