@@ -22,6 +22,22 @@ void Store(std::span<const Point> points, uint32_t blockTypeCost, PointList<kMax
   }
 }
 
+// The residue points that distort less than every earlier one. Their rates rise from event to
+// event, so each point dropped here costs no less and distorts no less than an earlier one that
+// stays: it could never be a step of the hull, and the hull is the same without it.
+unsigned KeepImproving(Point* points, unsigned count) {
+  unsigned kept = 0;
+  uint32_t least = UINT32_MAX;
+  for (unsigned i = 0; i < count; ++i) {
+    const Point p = points[i];
+    const bool better = p.distortion < least;
+    points[kept] = p;
+    kept += better;
+    least = better ? p.distortion : least;
+  }
+  return kept;
+}
+
 }  // namespace
 
 void BlockCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool key, const Costs& costs,
@@ -54,7 +70,7 @@ void BlockCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool
     const uint8_t* displaced = reference.At(uint32_t(int(x) + dx), uint32_t(int(y) + dy));
     for (unsigned r = 0; r < 8; ++r) std::memcpy(prediction + r * 8, displaced + size_t(r) * reference.width, 8);
     const uint32_t motionDistortion = Sad8x8(prediction, 8, block, 8);
-    n += ResiduePoints(block, prediction, motionDistortion, costs, points + n);
+    n += KeepImproving(points + n, ResiduePoints(block, prediction, motionDistortion, costs, points + n));
     n += InterPoints(block, prediction, costs, points + n);
     points[n++] = {kMotion, 0, costs.motion, motionDistortion};
   }

@@ -37,6 +37,53 @@ struct Keyed {
   bool operator<(const Keyed& other) const { return key < other.key || (key == other.key && index < other.index); }
 };
 
+// The same order in one number where it fits: rate, distortion (below 2^23) and position
+// (below 2^9) side by side.
+constexpr unsigned kIndexBits = 9;
+constexpr uint32_t kPackedDistortionLimit = uint32_t(1) << (32 - kIndexBits);
+
+// Sorts packed keys without data-dependent branches but the merges' ends: networks of four,
+// then merges of doubling width, each step taking the smaller head by a conditional move.
+void SortPacked(uint64_t* keys, uint64_t* spare, unsigned n) {
+  auto exchange = [](uint64_t& a, uint64_t& b) {
+    const uint64_t lo = a < b ? a : b, hi = a < b ? b : a;
+    a = lo;
+    b = hi;
+  };
+  unsigned g = 0;
+  for (; g + 4 <= n; g += 4) {
+    exchange(keys[g], keys[g + 1]);
+    exchange(keys[g + 2], keys[g + 3]);
+    exchange(keys[g], keys[g + 2]);
+    exchange(keys[g + 1], keys[g + 3]);
+    exchange(keys[g + 1], keys[g + 2]);
+  }
+  if (n - g >= 2) exchange(keys[g], keys[g + 1]);
+  if (n - g == 3) {
+    exchange(keys[g + 1], keys[g + 2]);
+    exchange(keys[g], keys[g + 1]);
+  }
+  uint64_t* from = keys;
+  uint64_t* to = spare;
+  for (unsigned width = 4; width < n; width *= 2) {
+    for (unsigned lo = 0; lo < n; lo += 2 * width) {
+      const unsigned mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
+      unsigned i = lo, j = mid, o = lo;
+      while (i < mid && j < hi) {
+        const uint64_t x = from[i], y = from[j];
+        const bool second = y < x;
+        to[o++] = second ? y : x;
+        i += !second;
+        j += second;
+      }
+      while (i < mid) to[o++] = from[i++];
+      while (j < hi) to[o++] = from[j++];
+    }
+    std::swap(from, to);
+  }
+  if (from != keys) std::memcpy(keys, from, n * sizeof(uint64_t));
+}
+
 // The chain of NonDominated: in that order, each point that costs strictly more and distorts
 // strictly less than the last one taken, from the first. Writes the chosen indexes and returns
 // their number. (The cheapest strictly better point after a taken one is the next in the order
@@ -44,15 +91,34 @@ struct Keyed {
 unsigned Chain(std::span<const Point> points, uint16_t* chosen) {
   const size_t n = points.size();
   if (n == 0) return 0;
-  std::array<Keyed, kLocalPoints> local;
-  std::vector<Keyed> heap;
-  Keyed* keyed = local.data();
-  if (n > kLocalPoints) {
-    heap.resize(n);
-    keyed = heap.data();
+  if (n <= (1u << kIndexBits)) {
+    uint64_t keys[1u << kIndexBits], spare[1u << kIndexBits];
+    uint32_t distortions = 0;
+    for (size_t i = 0; i < n; ++i) {
+      keys[i] = uint64_t(points[i].rate) << 32 | uint64_t(points[i].distortion) << kIndexBits | i;
+      distortions |= points[i].distortion;
+    }
+    if (distortions < kPackedDistortionLimit) {
+      SortPacked(keys, spare, unsigned(n));
+      // The sweep without branches: every point is written, and counted when it is taken.
+      const uint64_t indexMask = (uint64_t(1) << kIndexBits) - 1;
+      unsigned count = 1;
+      chosen[0] = uint16_t(keys[0] & indexMask);
+      uint32_t lastRate = uint32_t(keys[0] >> 32), lastDistortion = uint32_t(keys[0] >> kIndexBits) & (kPackedDistortionLimit - 1);
+      for (size_t k = 1; k < n; ++k) {
+        const uint32_t rate = uint32_t(keys[k] >> 32), distortion = uint32_t(keys[k] >> kIndexBits) & (kPackedDistortionLimit - 1);
+        const bool take = rate > lastRate && distortion < lastDistortion;
+        chosen[count] = uint16_t(keys[k] & indexMask);
+        count += take;
+        lastRate = take ? rate : lastRate;
+        lastDistortion = take ? distortion : lastDistortion;
+      }
+      return count;
+    }
   }
+  std::vector<Keyed> keyed(n);
   for (size_t i = 0; i < n; ++i) keyed[i] = {uint64_t(points[i].rate) << 32 | points[i].distortion, uint16_t(i)};
-  std::sort(keyed, keyed + n);
+  std::sort(keyed.begin(), keyed.end());
   unsigned count = 0;
   chosen[count++] = keyed[0].index;
   const Point* last = &points[keyed[0].index];
