@@ -179,29 +179,20 @@ uint32_t RunSmoother::Distortion(unsigned i, unsigned n, uint8_t median) {
 
 template <bool kDetail, class PieceSink>
 unsigned RunSmoother::SmoothWith(unsigned t, uint32_t& distortion, PieceSink&& piece) {
+  // Every start's segment length first (ranges grow with the length: a segment takes every
+  // length whose range is within t), so that the walk from segment to segment waits on one
+  // load only.
+  alignas(32) uint8_t lengths[64];
+  SegmentLengths(tables_, t, lengths);
   unsigned next = 256, length = 0;
   uint32_t sum = 0;
   int previous = -1;  // the median of the previous segment
-#if defined(__SSE2__)
-  const __m128i threshold = _mm_set1_epi8(char(uint8_t(std::min(t, 255u))));
-#endif
   for (unsigned i = 0; i < 64;) {
-    const uint8_t* range = tables_.range[i];
-    // Ranges grow with the length: the segment takes every length whose range is within t
-    // (lengths past the end have range 255, within only t = 255, where the end caps them).
-#if defined(__SSE2__)
-    const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(range));
-    const unsigned within = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(r, threshold), threshold)));
-    const unsigned n = std::min<unsigned>(64 - i, unsigned(std::countr_one(within)));
-#else
-    const unsigned longest = std::min(16u, 64 - i);
-    unsigned n = 1;
-    while (n < longest && range[n] <= t) ++n;
-#endif
+    const unsigned n = lengths[i];
     // Ended by its range unless it reached 16 or the end (then 256 or more, which never
     // lowers the next threshold).
     const unsigned ended = unsigned(n < 16 && i + n < 64);
-    next = std::min<unsigned>(next, range[n & 15] | ((ended ^ 1) << 8));
+    next = std::min<unsigned>(next, tables_.range[i][n & 15] | ((ended ^ 1) << 8));
     const uint8_t median = tables_.median[n - 1][i];
     if constexpr (kDetail) {
       sum += Distortion(i, n, median);

@@ -25,6 +25,7 @@ void BuildRunTablesPlain(const uint8_t along[80], RunTables& tables) {
       lo = std::min(lo, v);
       hi = std::max(hi, v);
       tables.range[i][m - 1] = i + m <= 64 ? uint8_t(hi - lo) : 255;
+      tables.byLength[m - 1][i] = tables.range[i][m - 1];
       unsigned at = m - 1;
       for (; at > 0 && ordered[at - 1] > v; --at) ordered[at] = ordered[at - 1];
       ordered[at] = v;
@@ -92,6 +93,7 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
       // Lengths past the end: start first + lane with first + lane + m > 64.
       const __m128i past = _mm_cmpgt_epi8(lane, _mm_set1_epi8(char(64 - int(first) - int(m))));
       ranges[m - 1] = _mm_or_si128(_mm_sub_epi8(hi, lo), past);
+      _mm_store_si128(reinterpret_cast<__m128i*>(&tables.byLength[m - 1][first]), ranges[m - 1]);
       totalLo = _mm_add_epi16(totalLo, _mm_unpacklo_epi8(x, zero));
       totalHi = _mm_add_epi16(totalHi, _mm_unpackhi_epi8(x, zero));
       for (unsigned k = 0; k + 1 < m; ++k) {
@@ -132,6 +134,40 @@ void BuildRunTablesSse2(const uint8_t along[80], RunTables& tables) {
 }
 
 #endif
+
+void SegmentLengthsPlain(const RunTables& tables, unsigned t, uint8_t lengths[64]) {
+  for (unsigned i = 0; i < 64; ++i) {
+    unsigned n = 0;
+    for (unsigned m = 1; m <= 16; ++m) n += tables.byLength[m - 1][i] <= t;
+    lengths[i] = uint8_t(std::min(n, 64 - i));
+  }
+}
+
+#if defined(__SSE2__)
+void SegmentLengthsSse2(const RunTables& tables, unsigned t, uint8_t lengths[64]) {
+  const __m128i threshold = _mm_set1_epi8(char(uint8_t(std::min(t, 255u))));
+  const __m128i lane = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (unsigned first = 0; first < 64; first += 16) {
+    __m128i count = _mm_setzero_si128();
+    for (unsigned m = 0; m < 16; ++m) {
+      const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(&tables.byLength[m][first]));
+      count = _mm_sub_epi8(count, _mm_cmpeq_epi8(_mm_max_epu8(r, threshold), threshold));  // within: +1
+    }
+    // At t = 255 the lengths past the end count too: the end caps them.
+    const __m128i left = _mm_sub_epi8(_mm_set1_epi8(char(64 - first)), lane);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths + first), _mm_min_epu8(count, left));
+  }
+}
+#endif
+
+void SegmentLengths(const RunTables& tables, unsigned t, uint8_t lengths[64]) {
+  if (BlockAvx2() && SegmentLengthsAvx2(tables, t, lengths)) return;
+#if defined(__SSE2__)
+  SegmentLengthsSse2(tables, t, lengths);
+#else
+  SegmentLengthsPlain(tables, t, lengths);
+#endif
+}
 
 void BuildRunTables(const uint8_t along[80], RunTables& tables) {
   if (BlockAvx2() && BuildRunTablesAvx2(along, tables)) return;

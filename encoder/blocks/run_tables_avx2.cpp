@@ -56,6 +56,7 @@ QUOR_AVX2 void BuildAvx2(const uint8_t along[80], RunTables& tables) {
       hi = _mm256_max_epu8(hi, x);
       const __m256i past = _mm256_cmpgt_epi8(lane, _mm256_set1_epi8(char(64 - int(first) - int(m))));
       ranges[m - 1] = _mm256_or_si256(_mm256_sub_epi8(hi, lo), past);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(&tables.byLength[m - 1][first]), ranges[m - 1]);
       totalLo = _mm256_add_epi16(totalLo, _mm256_unpacklo_epi8(x, zero));
       totalHi = _mm256_add_epi16(totalHi, _mm256_unpackhi_epi8(x, zero));
       for (unsigned k = 0; k + 1 < m; ++k) {
@@ -95,7 +96,29 @@ QUOR_AVX2 void BuildAvx2(const uint8_t along[80], RunTables& tables) {
   }
 }
 
+QUOR_AVX2 void LengthsAvx2(const RunTables& tables, unsigned t, uint8_t lengths[64]) {
+  const __m256i threshold = _mm256_set1_epi8(char(uint8_t(t < 255 ? t : 255)));
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  for (unsigned first = 0; first < 64; first += 32) {
+    __m256i count = _mm256_setzero_si256();
+    for (unsigned m = 0; m < 16; ++m) {
+      const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tables.byLength[m][first]));
+      count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(_mm256_max_epu8(r, threshold), threshold));  // within: +1
+    }
+    // At t = 255 the lengths past the end count too: the end caps them.
+    const __m256i left = _mm256_sub_epi8(_mm256_set1_epi8(char(64 - first)), lane);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(lengths + first), _mm256_min_epu8(count, left));
+  }
+}
+
 }  // namespace
+
+bool SegmentLengthsAvx2(const RunTables& tables, unsigned t, uint8_t lengths[64]) {
+  if (!BlockAvx2Available()) return false;
+  LengthsAvx2(tables, t, lengths);
+  return true;
+}
 
 bool BuildRunTablesAvx2(const uint8_t along[80], RunTables& tables) {
   if (!BlockAvx2Available()) return false;
@@ -105,6 +128,7 @@ bool BuildRunTablesAvx2(const uint8_t along[80], RunTables& tables) {
 
 #else
 
+bool SegmentLengthsAvx2(const RunTables&, unsigned, uint8_t*) { return false; }
 bool BuildRunTablesAvx2(const uint8_t*, RunTables&) { return false; }
 
 #endif

@@ -238,8 +238,8 @@ TEST(RunPoints, SmoothingFollowsItsDefinition) {
   }
 }
 
-// The SSE2 and AVX2 segment tables equal the plain ones, byte for byte, on sequences of every
-// kind (long runs, ramps, extremes, noise), padding included.
+// The SSE2 and AVX2 segment tables and lengths equal the plain ones, byte for byte, on sequences
+// of every kind (long runs, ramps, extremes, noise), padding included.
 TEST(RunPoints, SimdSegmentTablesEqualThePlainOnes) {
   std::mt19937 random(8);
   for (unsigned trial = 0; trial < 2000; ++trial) {
@@ -253,7 +253,8 @@ TEST(RunPoints, SimdSegmentTablesEqualThePlainOnes) {
     auto same = [&] {
       return std::memcmp(plain.range, simd.range, sizeof plain.range) == 0 &&
              std::memcmp(plain.median, simd.median, sizeof plain.median) == 0 &&
-             std::memcmp(plain.sad, simd.sad, sizeof plain.sad) == 0;
+             std::memcmp(plain.sad, simd.sad, sizeof plain.sad) == 0 &&
+             std::memcmp(plain.byLength, simd.byLength, sizeof plain.byLength) == 0;
     };
 #if defined(__SSE2__)
     std::memset(&simd, 0xA5, sizeof simd);
@@ -263,6 +264,18 @@ TEST(RunPoints, SimdSegmentTablesEqualThePlainOnes) {
     std::memset(&simd, 0xA5, sizeof simd);
     if (BuildRunTablesAvx2(along, simd)) {
       ASSERT_TRUE(same()) << "AVX2, trial " << trial;
+    }
+    // Segment lengths at thresholds from 0 to 255, every form alike.
+    for (const unsigned t : {0u, 1u, unsigned(random() % 256), 254u, 255u}) {
+      uint8_t a[64], b[64];
+      SegmentLengthsPlain(plain, t, a);
+#if defined(__SSE2__)
+      SegmentLengthsSse2(plain, t, b);
+      ASSERT_EQ(0, std::memcmp(a, b, 64)) << "SSE2, trial " << trial << " t " << t;
+#endif
+      if (SegmentLengthsAvx2(plain, t, b)) {
+        ASSERT_EQ(0, std::memcmp(a, b, 64)) << "AVX2, trial " << trial << " t " << t;
+      }
     }
   }
 }
