@@ -46,17 +46,16 @@ unsigned InterPoints(const uint8_t block[64], const uint8_t prediction[64], cons
   const TransformKernels& kernels = ActiveTransformKernels();
   int32_t transform[64];
   kernels.forward(block, prediction, transform);
+  SadTarget target;
+  kernels.target(block, prediction, target);
   unsigned count = 0;
   for (unsigned q = 0; q < 16; ++q) {
     int16_t coefficients[64];
     const bool acZero = kernels.quantise(transform, kInterForward[q], coefficients);
     coefficients[0] = std::clamp<int16_t>(coefficients[0], -kInterDcLimit, kInterDcLimit);
-    uint8_t image[64];
-    kernels.inverse(coefficients, q, true, acZero, image);
-    for (unsigned i = 0; i < 64; ++i) image[i] = uint8_t(image[i] + prediction[i]);
     points[count++] = {kInter, uint16_t(q),
                        costs.interDc + kernels.bits(coefficients) * 256 + 1024 + costs.motion,
-                       Sad8x8(image, 8, block, 8)};
+                       kernels.inverseSad(coefficients, q, true, acZero, target)};
     if (acZero) break;
   }
   return count;

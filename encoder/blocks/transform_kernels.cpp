@@ -1,8 +1,11 @@
 #include "transform_kernels.h"
 
+#include <cstring>
+
 #include "block_isa.h"
 #include "coefficient_coding.h"
 #include "forward_transform.h"
+#include "sad.h"
 #include "video_link.h"
 
 namespace quor::make {
@@ -35,10 +38,24 @@ void InversePlain(const int16_t coefficients[64], unsigned q, bool inter, bool a
   }
 }
 
+void TargetPlain(const uint8_t block[64], const uint8_t* prediction, SadTarget& target) {
+  std::memcpy(target.block, block, 64);
+  target.predicted = prediction != nullptr;
+  if (prediction) std::memcpy(target.prediction, prediction, 64);
+}
+
+uint32_t InverseSadPlain(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, const SadTarget& target) {
+  uint8_t image[64];
+  InversePlain(coefficients, q, inter, acZero, image);
+  if (target.predicted)
+    for (unsigned i = 0; i < 64; ++i) image[i] = uint8_t(image[i] + target.prediction[i]);
+  return Sad8x8(image, 8, target.block, 8);
+}
+
 }  // namespace
 
 const TransformKernels& PlainTransformKernels() {
-  static constexpr TransformKernels kernels{ForwardPlain, QuantisePlain, CoefficientBits, InversePlain};
+  static constexpr TransformKernels kernels{ForwardPlain, QuantisePlain, CoefficientBits, InversePlain, TargetPlain, InverseSadPlain};
   return kernels;
 }
 

@@ -8,6 +8,14 @@
 
 namespace quor::make {
 
+// A block (and the prediction its inter coefficients add to) as the kernels measure
+// reconstructions against it, in the layout the kernel set prefers.
+struct SadTarget {
+  alignas(32) uint8_t block[64];
+  alignas(32) uint8_t prediction[64];
+  bool predicted = false;
+};
+
 struct TransformKernels {
   // The forward transform of 8-bit samples (prediction null) or of the differences block -
   // prediction, as ForwardDct computes it, held in 32 bits (it stays below 2^23 in magnitude).
@@ -21,6 +29,11 @@ struct TransformKernels {
   // The decoder's inverse transform of quantiser q (the inter tables when `inter`) before any
   // prediction is added: exactly what its IdctPut draws, or what its IdctAdd adds.
   void (*inverse)(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]);
+  // The target of a block (and its prediction, or null), then the sum of absolute differences
+  // of the block to the reconstruction: the inverse transform (added to the prediction modulo
+  // 256 where there is one).
+  void (*target)(const uint8_t block[64], const uint8_t* prediction, SadTarget& target);
+  uint32_t (*inverseSad)(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, const SadTarget& target);
 };
 
 const TransformKernels& PlainTransformKernels();

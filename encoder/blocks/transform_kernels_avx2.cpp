@@ -259,38 +259,89 @@ QUOR_AVX2 inline void Transpose(const __m256i r[8], __m256i out[8]) {  // 8 x 8 
   }
 }
 
-QUOR_AVX2 void InverseAvx2(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]) {
-  const uint32_t* table = inter ? video::kInterQuant[q & 15] : video::kIntraQuant[q & 15];
-  if (acZero) {
-    // The decoder's shortcut: the DC passes both passes unchanged.
-    const int32_t d0 = int32_t(uint32_t(int32_t(coefficients[0])) * table[0]) >> 11;
-    std::memset(pixels, uint8_t(int32_t(uint32_t(d0) + 127) >> 8), 64);
-    return;
-  }
+// Dequantises and runs both passes; out[k] holds column k of the reconstruction (lanes by row),
+// before rounding to pixels.
+QUOR_AVX2 inline void Columns(const int16_t coefficients[64], const uint32_t* table, __m256i out[8]) {
   __m256i rows[8], passed[8], columns[8];
   for (unsigned r = 0; r < 8; ++r) {
     const __m256i c = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * r)));
     const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 8 * r));
     rows[r] = _mm256_srai_epi32(_mm256_mullo_epi32(c, m), 11);
   }
-  Pass(rows, passed);           // each column's vertical pass, lanes by column
-  Transpose(passed, columns);   // lanes by vertical frequency
-  Pass(columns, passed);        // each row's horizontal pass, lanes by row
-  Transpose(passed, rows);      // rows of pixels
+  Pass(rows, passed);          // each column's vertical pass, lanes by column
+  Transpose(passed, columns);  // lanes by vertical frequency
+  Pass(columns, out);          // each row's horizontal pass, lanes by row
+}
+
+// Eight vectors of eight 32-bit values as the decoder's pixels (the low byte of (v + 127) >> 8),
+// 64 bytes in vector order.
+QUOR_AVX2 inline void PixelBytes(__m256i v[8], __m256i bytes[2]) {
   const __m256i round = _mm256_set1_epi32(127), low = _mm256_set1_epi32(255);
-  for (unsigned r = 0; r < 8; ++r) rows[r] = _mm256_and_si256(_mm256_srai_epi32(_mm256_add_epi32(rows[r], round), 8), low);
+  for (unsigned r = 0; r < 8; ++r) v[r] = _mm256_and_si256(_mm256_srai_epi32(_mm256_add_epi32(v[r], round), 8), low);
   const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   for (unsigned r = 0; r < 8; r += 4) {
-    const __m256i words = _mm256_packus_epi16(_mm256_packus_epi32(rows[r], rows[r + 1]),
-                                              _mm256_packus_epi32(rows[r + 2], rows[r + 3]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 8 * r), _mm256_permutevar8x32_epi32(words, order));
+    const __m256i words = _mm256_packus_epi16(_mm256_packus_epi32(v[r], v[r + 1]), _mm256_packus_epi32(v[r + 2], v[r + 3]));
+    bytes[r / 4] = _mm256_permutevar8x32_epi32(words, order);
   }
+}
+
+QUOR_AVX2 inline uint8_t DcPixel(const int16_t coefficients[64], const uint32_t* table) {
+  // The decoder's shortcut: the DC passes both passes unchanged.
+  const int32_t d0 = int32_t(uint32_t(int32_t(coefficients[0])) * table[0]) >> 11;
+  return uint8_t(int32_t(uint32_t(d0) + 127) >> 8);
+}
+
+QUOR_AVX2 void InverseAvx2(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, uint8_t pixels[64]) {
+  const uint32_t* table = inter ? video::kInterQuant[q & 15] : video::kIntraQuant[q & 15];
+  if (acZero) {
+    std::memset(pixels, DcPixel(coefficients, table), 64);
+    return;
+  }
+  __m256i columns[8], rows[8], bytes[2];
+  Columns(coefficients, table, columns);
+  Transpose(columns, rows);  // rows of pixels
+  PixelBytes(rows, bytes);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), bytes[0]);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels + 32), bytes[1]);
+}
+
+// The AVX2 target is transposed: the reconstruction is then measured column by column, as the
+// passes leave it, without transposing it back.
+QUOR_AVX2 void TargetAvx2(const uint8_t block[64], const uint8_t* prediction, SadTarget& target) {
+  for (unsigned r = 0; r < 8; ++r)
+    for (unsigned c = 0; c < 8; ++c) target.block[c * 8 + r] = block[r * 8 + c];
+  target.predicted = prediction != nullptr;
+  if (prediction)
+    for (unsigned r = 0; r < 8; ++r)
+      for (unsigned c = 0; c < 8; ++c) target.prediction[c * 8 + r] = prediction[r * 8 + c];
+}
+
+QUOR_AVX2 uint32_t InverseSadAvx2(const int16_t coefficients[64], unsigned q, bool inter, bool acZero,
+                                  const SadTarget& target) {
+  const uint32_t* table = inter ? video::kInterQuant[q & 15] : video::kIntraQuant[q & 15];
+  __m256i bytes[2];
+  if (acZero) {
+    bytes[0] = bytes[1] = _mm256_set1_epi8(char(DcPixel(coefficients, table)));
+  } else {
+    __m256i columns[8];
+    Columns(coefficients, table, columns);
+    PixelBytes(columns, bytes);
+  }
+  __m256i sum = _mm256_setzero_si256();
+  for (unsigned h = 0; h < 2; ++h) {
+    __m256i image = bytes[h];
+    if (target.predicted)
+      image = _mm256_add_epi8(image, _mm256_load_si256(reinterpret_cast<const __m256i*>(target.prediction + 32 * h)));
+    sum = _mm256_add_epi64(sum, _mm256_sad_epu8(image, _mm256_load_si256(reinterpret_cast<const __m256i*>(target.block + 32 * h))));
+  }
+  const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+  return uint32_t(_mm_cvtsi128_si32(s) + _mm_extract_epi32(s, 2));
 }
 
 }  // namespace
 
 const TransformKernels* Avx2TransformKernels() {
-  static constexpr TransformKernels kernels{ForwardAvx2, QuantiseAvx2, BitsAvx2, InverseAvx2};
+  static constexpr TransformKernels kernels{ForwardAvx2, QuantiseAvx2, BitsAvx2, InverseAvx2, TargetAvx2, InverseSadAvx2};
   return BlockAvx2Available() ? &kernels : nullptr;
 }
 

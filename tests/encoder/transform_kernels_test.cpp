@@ -69,11 +69,22 @@ TEST(TransformKernels, Avx2EqualsPlain) {
       ASSERT_EQ(plain.bits(c), avx2->bits(c)) << "trial " << trial;
       bool acZero = true;
       for (unsigned i = 1; i < 64; ++i) acZero &= c[i] == 0;
+      // A block and a prediction to measure against: random, or the reconstruction itself.
+      uint8_t block[64], prediction[64];
+      for (unsigned i = 0; i < 64; ++i) block[i] = uint8_t(random()), prediction[i] = uint8_t(random());
       for (const bool flag : {false, acZero}) {
         uint8_t pa[64], pb[64];
         plain.inverse(c, q, inter, flag, pa);
         avx2->inverse(c, q, inter, flag, pb);
         ASSERT_EQ(0, std::memcmp(pa, pb, sizeof pa)) << "trial " << trial << " acZero " << flag;
+        for (const uint8_t* against : {static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(pa)})
+          for (const uint8_t* p : {static_cast<const uint8_t*>(nullptr), static_cast<const uint8_t*>(prediction)}) {
+            SadTarget ta, tb;
+            plain.target(against, p, ta);
+            avx2->target(against, p, tb);
+            ASSERT_EQ(plain.inverseSad(c, q, inter, flag, ta), avx2->inverseSad(c, q, inter, flag, tb))
+                << "trial " << trial << " acZero " << flag;
+          }
       }
     }
   }
