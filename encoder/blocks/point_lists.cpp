@@ -42,43 +42,52 @@ struct Keyed {
 constexpr unsigned kIndexBits = 9;
 constexpr uint32_t kPackedDistortionLimit = uint32_t(1) << (32 - kIndexBits);
 
-// Sorts packed keys without data-dependent branches but the merges' ends: networks of four,
-// then merges of doubling width, each step taking the smaller head by a conditional move.
+// Merges the sorted stretches [a, b) and [b, c) of `from` into `to`, taking the smaller head by
+// a conditional move at every step.
+void Merge(const uint64_t* from, uint64_t* to, unsigned a, unsigned b, unsigned c) {
+  unsigned i = a, j = b, o = a;
+  while (i < b && j < c) {
+    const uint64_t x = from[i], y = from[j];
+    const bool second = y < x;
+    to[o++] = second ? y : x;
+    i += !second;
+    j += second;
+  }
+  while (i < b) to[o++] = from[i++];
+  while (j < c) to[o++] = from[j++];
+}
+
+// Sorts distinct packed keys: the list's own ascending stretches (descending ones turned
+// around; the candidate series mostly come in order of rate, one way or the other), then
+// merges of neighbouring stretches until one is left.
 void SortPacked(uint64_t* keys, uint64_t* spare, unsigned n) {
-  auto exchange = [](uint64_t& a, uint64_t& b) {
-    const uint64_t lo = a < b ? a : b, hi = a < b ? b : a;
-    a = lo;
-    b = hi;
-  };
-  unsigned g = 0;
-  for (; g + 4 <= n; g += 4) {
-    exchange(keys[g], keys[g + 1]);
-    exchange(keys[g + 2], keys[g + 3]);
-    exchange(keys[g], keys[g + 2]);
-    exchange(keys[g + 1], keys[g + 3]);
-    exchange(keys[g + 1], keys[g + 2]);
+  unsigned bounds[kLocalPoints + 1], stretches = 0;
+  for (unsigned i = 0; i < n;) {
+    unsigned j = i + 1;
+    if (j < n && keys[j] < keys[i]) {
+      while (j < n && keys[j] < keys[j - 1]) ++j;
+      std::reverse(keys + i, keys + j);
+    } else {
+      while (j < n && keys[j] > keys[j - 1]) ++j;
+    }
+    bounds[stretches++] = i;
+    i = j;
   }
-  if (n - g >= 2) exchange(keys[g], keys[g + 1]);
-  if (n - g == 3) {
-    exchange(keys[g + 1], keys[g + 2]);
-    exchange(keys[g], keys[g + 1]);
-  }
+  bounds[stretches] = n;
   uint64_t* from = keys;
   uint64_t* to = spare;
-  for (unsigned width = 4; width < n; width *= 2) {
-    for (unsigned lo = 0; lo < n; lo += 2 * width) {
-      const unsigned mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
-      unsigned i = lo, j = mid, o = lo;
-      while (i < mid && j < hi) {
-        const uint64_t x = from[i], y = from[j];
-        const bool second = y < x;
-        to[o++] = second ? y : x;
-        i += !second;
-        j += second;
+  while (stretches > 1) {
+    unsigned merged = 0;
+    for (unsigned k = 0; k < stretches; k += 2) {
+      if (k + 1 < stretches) {
+        Merge(from, to, bounds[k], bounds[k + 1], bounds[k + 2]);
+      } else {
+        std::memcpy(to + bounds[k], from + bounds[k], (bounds[k + 1] - bounds[k]) * sizeof(uint64_t));
       }
-      while (i < mid) to[o++] = from[i++];
-      while (j < hi) to[o++] = from[j++];
+      bounds[merged++] = bounds[k];
     }
+    bounds[merged] = n;
+    stretches = merged;
     std::swap(from, to);
   }
   if (from != keys) std::memcpy(keys, from, n * sizeof(uint64_t));
