@@ -15,6 +15,11 @@
 namespace quor::make {
 
 void SortSamples(const uint8_t block[64], uint8_t sorted[64]) {
+  if (BlockAvx2() && SortSamplesAvx2(block, sorted)) return;
+  SortSamplesPlain(block, sorted);
+}
+
+void SortSamplesPlain(const uint8_t block[64], uint8_t sorted[64]) {
   uint8_t count[256] = {};
   uint8_t lo = 255, hi = 0;
   for (unsigned i = 0; i < 64; ++i) {

@@ -26,8 +26,11 @@ inline void KeepInside(Plane plane, uint32_t x, uint32_t y, int8_t& dx, int8_t& 
 // its 2x2 group.
 void ReduceArea(const uint8_t* area, size_t stride, uint8_t reduced[64]);
 
-// The 64 samples in ascending order.
+// The 64 samples in ascending order: in AVX2 where the kernels allow it, else plainly; the AVX2
+// form returns false (and sorts nothing) where the processor lacks it.
 void SortSamples(const uint8_t block[64], uint8_t sorted[64]);
+void SortSamplesPlain(const uint8_t block[64], uint8_t sorted[64]);
+bool SortSamplesAvx2(const uint8_t block[64], uint8_t sorted[64]);
 
 inline uint8_t FillColour(const uint8_t sorted[64]) { return uint8_t((sorted[31] + sorted[32]) / 2); }
 

@@ -1,5 +1,7 @@
-// The run scan choice in AVX2: each scan's sequence gathered with byte shuffles, the sum of its
-// steps and the count of nonzero steps from two sums of absolute differences and a compare.
+// Block shapes in AVX2. The run scan choice: each scan's sequence gathered with byte shuffles,
+// the sum of its steps and the count of nonzero steps from two sums of absolute differences and
+// a compare. Sorting the samples: each sample's place is the number of smaller samples and of
+// equal ones before it.
 #include <array>
 #include <cstdint>
 
@@ -81,7 +83,35 @@ QUOR_AVX2 unsigned ChooseRunScanAvx2Body(const uint8_t block[64]) {
   return best;
 }
 
+QUOR_AVX2 void SortSamplesBody(const uint8_t block[64], uint8_t sorted[64]) {
+  // Sign bits flipped, so that signed compares order the samples as unsigned values.
+  const __m256i flip = _mm256_set1_epi8(char(0x80));
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32));
+  const __m256i fa = _mm256_xor_si256(a, flip), fb = _mm256_xor_si256(b, flip);
+  const __m256i lane = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  for (unsigned k = 0; k < 64; ++k) {
+    const __m256i v = _mm256_set1_epi8(char(block[k]));
+    const __m256i fv = _mm256_xor_si256(v, flip);
+    // Positions before k: lanes below k in the first half, below k - 32 in the second.
+    const __m256i beforeA = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(k < 32 ? k : 32)), lane);
+    const __m256i beforeB = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(k < 32 ? 0 : k - 32)), lane);
+    const __m256i placeA = _mm256_or_si256(_mm256_cmpgt_epi8(fv, fa), _mm256_and_si256(_mm256_cmpeq_epi8(v, a), beforeA));
+    const __m256i placeB = _mm256_or_si256(_mm256_cmpgt_epi8(fv, fb), _mm256_and_si256(_mm256_cmpeq_epi8(v, b), beforeB));
+    const unsigned place = unsigned(__builtin_popcount(uint32_t(_mm256_movemask_epi8(placeA))) +
+                                    __builtin_popcount(uint32_t(_mm256_movemask_epi8(placeB))));
+    sorted[place] = block[k];
+  }
+}
+
 }  // namespace
+
+bool SortSamplesAvx2(const uint8_t block[64], uint8_t sorted[64]) {
+  if (!BlockAvx2Available()) return false;
+  SortSamplesBody(block, sorted);
+  return true;
+}
 
 bool ChooseRunScanAvx2(const uint8_t block[64], unsigned& scan) {
   if (!BlockAvx2Available()) return false;
@@ -92,6 +122,7 @@ bool ChooseRunScanAvx2(const uint8_t block[64], unsigned& scan) {
 #else
 
 bool ChooseRunScanAvx2(const uint8_t*, unsigned&) { return false; }
+bool SortSamplesAvx2(const uint8_t*, uint8_t*) { return false; }
 
 #endif
 

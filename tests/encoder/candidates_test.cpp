@@ -68,9 +68,9 @@ TEST(FillAndPattern, ColoursAndSplitsByHand) {
   EXPECT_FALSE(PatternPoint(flat.data(), sorted, kCosts, MeasureAgainst(flat.data()), p));
 }
 
-// The colours against the best split searched literally (every split between unequal samples,
-// the costs summed sample by sample, the first of equal costs), and the mask against its
-// definition, on blocks of two, three, few and many values.
+// The sorted samples (plain and AVX2), the colours against the best split searched literally
+// (every split between unequal samples, the costs summed sample by sample, the first of equal
+// costs), and the mask against its definition, on blocks of two, three, few and many values.
 TEST(FillAndPattern, ColoursAndMaskFollowTheirDefinitions) {
   std::mt19937 random(31);
   for (unsigned trial = 0; trial < 20000; ++trial) {
@@ -78,8 +78,14 @@ TEST(FillAndPattern, ColoursAndMaskFollowTheirDefinitions) {
     const unsigned values = std::array{2u, 3u, 7u, 256u}[trial % 4];
     const unsigned base = random() % 256, step = 1 + random() % 60;
     for (uint8_t& v : block) v = uint8_t(std::min<unsigned>(255, base + unsigned(random() % values) * step));
-    uint8_t sorted[64];
+    uint8_t sorted[64], plain[64], avx2[64];
     SortSamples(block, sorted);
+    SortSamplesPlain(block, plain);
+    ASSERT_TRUE(std::is_sorted(plain, plain + 64) && std::is_permutation(plain, plain + 64, block));
+    ASSERT_TRUE(std::equal(sorted, sorted + 64, plain)) << "trial " << trial;
+    if (SortSamplesAvx2(block, avx2)) {
+      ASSERT_TRUE(std::equal(avx2, avx2 + 64, plain)) << "trial " << trial;
+    }
     uint8_t lower = 0, upper = 0;
     const bool some = ChoosePatternColours(sorted, lower, upper);
     ASSERT_EQ(some, sorted[0] != sorted[63]);
