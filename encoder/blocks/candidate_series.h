@@ -96,21 +96,24 @@ unsigned IntraPoints(const uint8_t block[64], const Costs& costs, Measure&& meas
   const TransformKernels& kernels = ActiveTransformKernels();
   int32_t transform[64];
   kernels.forward(block, nullptr, transform);
-  SadTarget target;
-  if constexpr (std::is_same_v<std::decay_t<Measure>, SameBlock>) kernels.target(block, nullptr, target);
   unsigned count = 0;
-  for (unsigned q = 0; q < 16; ++q) {
-    int16_t coefficients[64];
-    if (kernels.quantise(transform, kIntraForward[q], coefficients)) break;
-    uint32_t distortion;
-    if constexpr (std::is_same_v<std::decay_t<Measure>, SameBlock>) {
-      distortion = kernels.inverseSad(coefficients, q, false, false, target);
-    } else {
+  if constexpr (std::is_same_v<std::decay_t<Measure>, SameBlock>) {
+    SadTarget target;
+    kernels.target(block, nullptr, target);
+    for (unsigned q = 0; q < 16; ++q) {
+      uint32_t bits, distortion;
+      if (kernels.step(transform, q, false, target, bits, distortion)) break;
+      points[count++] = {kIntra, uint16_t(q), costs.intraDc + bits * 256 + 1024, distortion};
+    }
+  } else {
+    for (unsigned q = 0; q < 16; ++q) {
+      int16_t coefficients[64];
+      if (kernels.quantise(transform, kIntraForward[q], coefficients)) break;
       uint8_t image[64];
       kernels.inverse(coefficients, q, false, false, image);
-      distortion = measure(image);
+      points[count++] = {kIntra, uint16_t(q), costs.intraDc + kernels.bits(coefficients) * 256 + 1024,
+                         measure(image)};
     }
-    points[count++] = {kIntra, uint16_t(q), costs.intraDc + kernels.bits(coefficients) * 256 + 1024, distortion};
   }
   return count;
 }

@@ -50,12 +50,9 @@ unsigned InterPoints(const uint8_t block[64], const uint8_t prediction[64], cons
   kernels.target(block, prediction, target);
   unsigned count = 0;
   for (unsigned q = 0; q < 16; ++q) {
-    int16_t coefficients[64];
-    const bool acZero = kernels.quantise(transform, kInterForward[q], coefficients);
-    coefficients[0] = std::clamp<int16_t>(coefficients[0], -kInterDcLimit, kInterDcLimit);
-    points[count++] = {kInter, uint16_t(q),
-                       costs.interDc + kernels.bits(coefficients) * 256 + 1024 + costs.motion,
-                       kernels.inverseSad(coefficients, q, true, acZero, target)};
+    uint32_t bits, distortion;
+    const bool acZero = kernels.step(transform, q, true, target, bits, distortion);
+    points[count++] = {kInter, uint16_t(q), costs.interDc + bits * 256 + 1024 + costs.motion, distortion};
     if (acZero) break;
   }
   return count;

@@ -1,5 +1,6 @@
 #include "transform_kernels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "block_isa.h"
@@ -52,10 +53,20 @@ uint32_t InverseSadPlain(const int16_t coefficients[64], unsigned q, bool inter,
   return Sad8x8(image, 8, target.block, 8);
 }
 
+bool StepPlain(const int32_t transform[64], unsigned q, bool inter, const SadTarget& target, uint32_t& bits,
+               uint32_t& sad) {
+  int16_t coefficients[64];
+  const bool acZero = QuantisePlain(transform, inter ? kInterForward[q] : kIntraForward[q], coefficients);
+  if (inter) coefficients[0] = std::clamp<int16_t>(coefficients[0], -kInterDcLimit, kInterDcLimit);
+  bits = CoefficientBits(coefficients);
+  sad = InverseSadPlain(coefficients, q, inter, acZero, target);
+  return acZero;
+}
+
 }  // namespace
 
 const TransformKernels& PlainTransformKernels() {
-  static constexpr TransformKernels kernels{ForwardPlain, QuantisePlain, CoefficientBits, InversePlain, TargetPlain, InverseSadPlain};
+  static constexpr TransformKernels kernels{ForwardPlain, QuantisePlain, CoefficientBits, InversePlain, TargetPlain, InverseSadPlain, StepPlain};
   return kernels;
 }
 

@@ -34,6 +34,11 @@ struct TransformKernels {
   // 256 where there is one).
   void (*target)(const uint8_t block[64], const uint8_t* prediction, SadTarget& target);
   uint32_t (*inverseSad)(const int16_t coefficients[64], unsigned q, bool inter, bool acZero, const SadTarget& target);
+  // One quantiser of a series in one call: quantise (an inter DC then clamped to
+  // +-kInterDcLimit), count the coefficient bits and measure the reconstruction. Returns whether
+  // every AC coefficient vanished; `bits` and `sad` are set either way.
+  bool (*step)(const int32_t transform[64], unsigned q, bool inter, const SadTarget& target, uint32_t& bits,
+               uint32_t& sad);
 };
 
 const TransformKernels& PlainTransformKernels();

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "block_isa.h"
+#include "forward_transform.h"
 #include "video_link.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -338,10 +339,20 @@ QUOR_AVX2 uint32_t InverseSadAvx2(const int16_t coefficients[64], unsigned q, bo
   return uint32_t(_mm_cvtsi128_si32(s) + _mm_extract_epi32(s, 2));
 }
 
+QUOR_AVX2 bool StepAvx2(const int32_t transform[64], unsigned q, bool inter, const SadTarget& target, uint32_t& bits,
+                        uint32_t& sad) {
+  alignas(32) int16_t coefficients[64];
+  const bool acZero = QuantiseAvx2(transform, inter ? kInterForward[q] : kIntraForward[q], coefficients);
+  if (inter) coefficients[0] = std::clamp<int16_t>(coefficients[0], -kInterDcLimit, kInterDcLimit);
+  bits = BitsAvx2(coefficients);
+  sad = InverseSadAvx2(coefficients, q, inter, acZero, target);
+  return acZero;
+}
+
 }  // namespace
 
 const TransformKernels* Avx2TransformKernels() {
-  static constexpr TransformKernels kernels{ForwardAvx2, QuantiseAvx2, BitsAvx2, InverseAvx2, TargetAvx2, InverseSadAvx2};
+  static constexpr TransformKernels kernels{ForwardAvx2, QuantiseAvx2, BitsAvx2, InverseAvx2, TargetAvx2, InverseSadAvx2, StepAvx2};
   return BlockAvx2Available() ? &kernels : nullptr;
 }
 

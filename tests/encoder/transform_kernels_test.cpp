@@ -59,6 +59,18 @@ TEST(TransformKernels, Avx2EqualsPlain) {
     const bool zeroA = plain.quantise(transform, forward, a), zeroB = avx2->quantise(transform, forward, b);
     ASSERT_EQ(zeroA, zeroB) << "trial " << trial;
     ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "trial " << trial;
+    // The whole step of a series against a random block and prediction.
+    {
+      uint8_t block[64], prediction[64];
+      for (unsigned i = 0; i < 64; ++i) block[i] = uint8_t(random()), prediction[i] = uint8_t(random());
+      SadTarget ta, tb;
+      plain.target(block, inter ? prediction : nullptr, ta);
+      avx2->target(block, inter ? prediction : nullptr, tb);
+      uint32_t bitsA, sadA, bitsB, sadB;
+      ASSERT_EQ(plain.step(transform, q, inter, ta, bitsA, sadA), avx2->step(transform, q, inter, tb, bitsB, sadB));
+      ASSERT_EQ(bitsA, bitsB) << "trial " << trial;
+      ASSERT_EQ(sadA, sadB) << "trial " << trial;
+    }
     // Coefficients straight from the generator too, the extremes included.
     int16_t coefficients[64];
     for (int16_t& c : coefficients)
