@@ -13,6 +13,13 @@ namespace {
 
 constexpr unsigned kMaxAreaCandidates = 2 + kMaxRunPoints + 16 + 1;
 
+// The value at place k (from 0) of the samples in order, from the count of each value.
+unsigned Place(const uint16_t count[256], unsigned k) {
+  unsigned v = 0, seen = count[0];
+  while (seen <= k) seen += count[++v];
+  return v;
+}
+
 }  // namespace
 
 void AreaCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool key, const Costs& costs,
@@ -34,13 +41,14 @@ void AreaCandidates(Plane source, Plane reference, uint32_t x, uint32_t y, bool 
   thread_local Point points[kMaxAreaCandidates];  // per thread: no area sets them up again
   unsigned n = 0;
   {
-    uint8_t samples[256], sorted[256];
-    for (unsigned r = 0; r < 16; ++r) std::memcpy(samples + r * 16, area + r * stride, 16);
-    uint16_t count[256] = {};
-    for (uint8_t s : samples) ++count[s];
-    for (unsigned v = 0, at = 0; v < 256; ++v)
-      for (unsigned k = count[v]; k > 0; --k) sorted[at++] = uint8_t(v);
-    const uint8_t colour = uint8_t((sorted[127] + sorted[128]) / 2);
+    // The mean of the two middle samples (127 and 128 in order), from the counts of each value
+    // (kept in four tables while counting, so that runs of one value do not wait on each other).
+    uint16_t counts[4][256] = {};
+    for (unsigned r = 0; r < 16; ++r)
+      for (unsigned c = 0; c < 16; ++c) ++counts[c % 4][area[r * stride + c]];
+    uint16_t count[256];
+    for (unsigned v = 0; v < 256; ++v) count[v] = uint16_t(counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v]);
+    const uint8_t colour = uint8_t((Place(count, 127) + Place(count, 128)) / 2);
     uint8_t flat[64];
     std::memset(flat, colour, 64);
     points[n++] = {kFill, colour, costs.colour, SadDoubled(area, stride, flat)};

@@ -316,13 +316,29 @@ uint32_t RunRate(const uint8_t along[64], const Costs& costs) {
 }
 
 void ReduceArea(const uint8_t* area, size_t stride, uint8_t reduced[64]) {
+  // The two middle samples of four add up to all four less the smallest and the largest.
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi16(0xFF);
+  for (unsigned r = 0; r < 8; ++r) {
+    const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(area + 2 * r * stride));
+    const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(area + (2 * r + 1) * stride));
+    const __m128i a = _mm_and_si128(top, low), b = _mm_srli_epi16(top, 8);  // left and right samples
+    const __m128i c = _mm_and_si128(bottom, low), d = _mm_srli_epi16(bottom, 8);
+    const __m128i smallest = _mm_min_epi16(_mm_min_epi16(a, b), _mm_min_epi16(c, d));
+    const __m128i largest = _mm_max_epi16(_mm_max_epi16(a, b), _mm_max_epi16(c, d));
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, d));
+    const __m128i middle = _mm_srli_epi16(_mm_sub_epi16(sum, _mm_add_epi16(smallest, largest)), 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(reduced + 8 * r), _mm_packus_epi16(middle, middle));
+  }
+#else
   for (unsigned r = 0; r < 8; ++r)
     for (unsigned c = 0; c < 8; ++c) {
       const uint8_t* p = area + 2 * r * stride + 2 * c;
-      uint8_t v[4] = {p[0], p[1], p[stride], p[stride + 1]};
-      std::sort(v, v + 4);
-      reduced[r * 8 + c] = uint8_t((v[1] + v[2]) / 2);  // the two middle samples
+      const unsigned a = p[0], b = p[1], e = p[stride], f = p[stride + 1];
+      const unsigned smallest = std::min({a, b, e, f}), largest = std::max({a, b, e, f});
+      reduced[r * 8 + c] = uint8_t((a + b + e + f - smallest - largest) / 2);
     }
+#endif
 }
 
 }  // namespace quor::make

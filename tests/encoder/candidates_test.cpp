@@ -314,8 +314,9 @@ TEST(RunPoints, Avx2ScanChoiceEqualsThePlainOne) {
   }
 }
 
-// Area run points summed segment by segment over the area's 2x2 groups equal those measured on
-// each smoothed image drawn doubled, and the doubled measure equals its plain definition.
+// Areas reduce to the mean of each 2x2 group's two middle samples; area run points summed segment
+// by segment over the 2x2 groups equal those measured on each smoothed image drawn doubled, and
+// the doubled measure equals its plain definition.
 TEST(RunPoints, AreaDistortionsSummedBySegmentEqualTheDoubledImages) {
   std::mt19937 random(17);
   for (unsigned trial = 0; trial < 300; ++trial) {
@@ -325,6 +326,12 @@ TEST(RunPoints, AreaDistortionsSummedBySegmentEqualTheDoubledImages) {
     for (unsigned i = 0; i < sizeof area; ++i) area[i] = uint8_t(base + (i % 24) * (trial % 4) + random() % spread);
     uint8_t reduced[64];
     ReduceArea(area, 24, reduced);
+    for (unsigned k = 0; k < 64; ++k) {
+      const uint8_t* p = area + (k / 8) * 2 * 24 + (k % 8) * 2;
+      uint8_t four[4] = {p[0], p[1], p[24], p[25]};
+      std::sort(four, four + 4);
+      ASSERT_EQ(reduced[k], (four[1] + four[2]) / 2) << "trial " << trial << " sample " << k;
+    }
     auto plain = [&](const uint8_t image[64]) {
       uint32_t sum = 0;
       for (unsigned y = 0; y < 16; ++y)
