@@ -227,12 +227,54 @@ unsigned RunSmoother::Smooth(unsigned t, Piece pieces[64], unsigned& count, uint
   return next;
 }
 
-unsigned RunSmoother::Smooth(unsigned t, const Costs& costs, uint32_t& rate, uint32_t& distortion) {
-  RunRateCounter counter(costs);
-  auto sink = [&](uint8_t, unsigned length) { counter.Add(length); };
-  const unsigned next = detail_ ? SmoothWith<true>(t, distortion, sink) : SmoothWith<false>(t, distortion, sink);
-  rate = counter.Total();
+template <bool kDetail>
+unsigned RunSmoother::SmoothRated(unsigned t, const Costs& costs, uint32_t& rate, uint32_t& distortion) {
+  alignas(32) uint8_t lengths[64];
+  SegmentLengths(tables_, t, lengths);
+  // While no two neighbouring segments share their median, every piece is one segment of at
+  // most 16 samples: a run each when two or more long, single values gathered into literal
+  // stretches of 16 (the last single value alone at position 63 a colour only).
+  unsigned next = 256, runs = 0, singles = 0, stretches = 0, waiting = 0;
+  uint32_t sum = 0;
+  int previous = -1;
+  bool merged = false;
+  for (unsigned i = 0; i < 64;) {
+    const unsigned n = lengths[i];
+    const unsigned ended = unsigned(n < 16 && i + n < 64);
+    next = std::min<unsigned>(next, tables_.range[i][n & 15] | ((ended ^ 1) << 8));
+    const uint8_t median = tables_.median[n - 1][i];
+    if constexpr (kDetail) {
+      sum += Distortion(i, n, median);
+    } else {
+      sum += tables_.sad[n - 1][i];
+    }
+    merged |= median == previous;
+    previous = median;
+    const unsigned single = n == 1;
+    runs += single ^ 1;
+    singles += single;
+    waiting = single ? waiting + 1 : 0;
+    stretches += single & unsigned(waiting % 16 == 1);
+    i += n;
+  }
+  distortion = sum;
+  if (merged) {
+    // Rare: pieces of merged segments, counted as such.
+    RunRateCounter counter(costs);
+    auto sink = [&](uint8_t, unsigned length) { counter.Add(length); };
+    uint32_t again;
+    SmoothWith<kDetail>(t, again, sink);
+    rate = counter.Total();
+    return next;
+  }
+  const uint32_t literal = costs.runLength + 256;
+  rate = 1024 + runs * (costs.colour + literal) + singles * costs.colour + stretches * literal -
+         (waiting % 16 == 1 ? literal : 0);
   return next;
+}
+
+unsigned RunSmoother::Smooth(unsigned t, const Costs& costs, uint32_t& rate, uint32_t& distortion) {
+  return detail_ ? SmoothRated<true>(t, costs, rate, distortion) : SmoothRated<false>(t, costs, rate, distortion);
 }
 
 unsigned RunSmoother::Smooth(unsigned t, uint8_t smoothed[64], uint32_t* distortion) {

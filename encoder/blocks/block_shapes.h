@@ -78,6 +78,8 @@ class RunSmoother {
   // Calls piece(value, length) for each piece and returns the next threshold.
   template <bool kDetail, class PieceSink>
   unsigned SmoothWith(unsigned t, uint32_t& distortion, PieceSink&& piece);
+  template <bool kDetail>
+  unsigned SmoothRated(unsigned t, const Costs& costs, uint32_t& rate, uint32_t& distortion);
   // The distortion against the detail samples of the segment of length n at i.
   uint32_t Distortion(unsigned i, unsigned n, uint8_t median);
 
