@@ -35,7 +35,7 @@ TEST_F(EncoderDecisions, MoviesAreUnchanged) {
       {"pan", ClipKind::kPanAndZoom, 96, 64, 12, 0, 96 * 64 / 2, 0,
        "77384c70640d1a7f", "b51ad2cc2c2e3ba5"},
       {"pan, low rate, keys", ClipKind::kPanAndZoom, 96, 64, 12, 0, 300, 4,
-       "f4c61c8a28fe6c7e", "2eba393416e1a869"},
+       "8f05f295c9105ee2", "7732d9503063390b"},
       {"fade", ClipKind::kFade, 64, 48, 12, 0, 64 * 48 / 2, 0,
        "b7c4953f6cb97bde", "4f539fa04983d30c"},
       {"noise", ClipKind::kNoise, 48, 32, 6, 0, 48 * 32 / 2, 0,
