@@ -47,7 +47,7 @@ TEST_F(EncoderDecisions, MoviesAreUnchanged) {
       {"gray", ClipKind::kPanAndZoom, 64, 48, 12, 100, 64 * 48 / 2, 0,
        "18d91585a750bf1f", "15981086b7d46db5"},
       {"alpha", ClipKind::kPanAndZoom, 64, 48, 12, 1000, 64 * 48 / 2, 5,
-       "568c60c096164ca6", "db25d7b9c5ad4d18"},
+       "43be31a1261a101a", "c9b17862bbe19887"},
       // A camera pan at 640 x 480 and 1.5 Mbit/s at 25 frames/s.
       {"pan 640x480", ClipKind::kPanAndZoom, 640, 480, 4, 0, 7500, 0,
        "703f8b56498f4e68", "3d03ec7a5642390e"},
